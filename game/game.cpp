@@ -1,0 +1,2 @@
+// The game library's anchor; the game's sources live in the subsystem folders.
+namespace tilefall {}
