@@ -1,0 +1,467 @@
+#include "engine/core/engine.hpp"
+
+#include <algorithm>
+
+#include "engine/core/fields.hpp"
+#include "engine/core/layers.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/template.hpp"
+
+namespace eng {
+
+void registerEngineComponents();  // builtin_components.cpp
+
+namespace {
+Engine* g_current = nullptr;
+constexpr int kMaxPhysicsStepsPerFrame = 8;
+constexpr int kMaxTemplateDepth = 16;
+
+Vec3 readVec3(const nlohmann::json& node, const char* key, Vec3 fallback) {
+  auto it = node.find(key);
+  if (it == node.end() || !it->is_array() || it->size() != 3) return fallback;
+  for (const auto& e : *it)
+    if (!e.is_number()) return fallback;
+  return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(config), random_(config.seed), screenWidth_(config.screenWidth), screenHeight_(config.screenHeight) {
+  if (g_current) log::error("a second engine was created while one is alive");
+  g_current = this;
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    registerEngineComponents();
+  }
+}
+
+Engine::~Engine() {
+  // Objects first: their components detach from the systems, which go last.
+  while (!roots_.empty()) {
+    teardown(*roots_.back());
+    roots_.pop_back();
+  }
+  tweens_.killEverything();
+  invocations_.clear();
+  routines_.clear();
+  systems_.clear();
+  if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::current() { return *g_current; }
+Engine* Engine::currentOrNull() { return g_current; }
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+  std::unique_ptr<SceneObject> o(new SceneObject(*this));
+  SceneObject& ref = *o;
+  o->name_ = std::move(name);
+  o->parent_ = parent;
+  o->inScene_ = true;
+  (parent ? parent->children_ : roots_).push_back(std::move(o));
+  ref.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+  ++objectCount_;
+  return ref;
+}
+
+void Engine::registerComponent(Component& c) {
+  if (c.phases_ & phase::kFrame) frameList_.emplace_back(&c);
+  if (c.phases_ & phase::kLateFrame) lateList_.emplace_back(&c);
+  if (c.phases_ & phase::kPhysics) physicsList_.emplace_back(&c);
+}
+
+void Engine::queueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  startQueue_.emplace_back(&c);
+}
+
+namespace {
+void markSubtree(SceneObject& o, const std::function<void(EngineObject&)>& mark) {
+  mark(o);
+  for (const auto& c : o.components()) mark(*c);
+  for (std::size_t i = 0; i < o.childCount(); ++i) markSubtree(o.child(i), mark);
+}
+}  // namespace
+
+struct DestroyMarker : EngineObject {
+  static void mark(EngineObject& o) { static_cast<DestroyMarker&>(o).markDestroying(); }
+};
+
+void Engine::destroy(SceneObject& o, float delay) {
+  if (o.isBeingDestroyed()) return;
+  if (delay > 0) {
+    delayedDestroy_.push_back({Ref<SceneObject>(&o), time_.time + delay});
+    return;
+  }
+  markSubtree(o, DestroyMarker::mark);
+  pendingDestroy_.emplace_back(&o);
+}
+
+void Engine::destroy(Component& c) {
+  if (c.isBeingDestroyed()) return;
+  DestroyMarker::mark(c);
+  pendingDestroy_.emplace_back(&c);
+}
+
+void Engine::destroyImmediate(SceneObject& o) {
+  markSubtree(o, DestroyMarker::mark);
+  destroyNow(o);
+}
+
+void Engine::teardown(SceneObject& o) {
+  markSubtree(o, DestroyMarker::mark);
+  for (std::size_t i = 0; i < o.components_.size(); ++i) retireComponent(*o.components_[i]);
+  for (std::size_t i = 0; i < o.children_.size(); ++i) teardown(*o.children_[i]);
+}
+
+void Engine::retireComponent(Component& c) {
+  if (c.live_) {
+    c.live_ = false;
+    c.onDisable();
+  }
+  if (c.created_) {
+    c.created_ = false;
+    c.onDestroy();
+  }
+  c.cancelInvokes();
+  compactLists_ = true;
+}
+
+void Engine::destroyNow(SceneObject& o) {
+  teardown(o);
+  std::size_t count = 0;
+  std::function<void(SceneObject&)> countTree = [&](SceneObject& s) {
+    ++count;
+    for (const auto& ch : s.children_) countTree(*ch);
+  };
+  countTree(o);
+  auto& list = o.parent_ ? o.parent_->children_ : roots_;
+  auto it = std::find_if(list.begin(), list.end(), [&o](const auto& u) { return u.get() == &o; });
+  if (it != list.end()) {
+    std::unique_ptr<SceneObject> doomed = std::move(*it);
+    list.erase(it);
+    objectCount_ -= std::min(objectCount_, count);
+  }
+}
+
+SceneObject* Engine::find(std::string_view nameOrPath) const {
+  if (nameOrPath.find('/') != std::string_view::npos) {
+    const auto slash = nameOrPath.find('/');
+    const std::string_view first = nameOrPath.substr(0, slash);
+    for (const auto& r : roots_)
+      if (r->name_ == first && r->activeInHierarchy_)
+        if (SceneObject* o = r->find(nameOrPath.substr(slash + 1)); o && o->activeInHierarchy_) return o;
+    return nullptr;
+  }
+  std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
+    if (!o.activeInHierarchy_) return nullptr;
+    if (o.name_ == nameOrPath) return &o;
+    for (const auto& c : o.children_)
+      if (SceneObject* f = search(*c)) return f;
+    return nullptr;
+  };
+  for (const auto& r : roots_)
+    if (SceneObject* f = search(*r)) return f;
+  return nullptr;
+}
+
+SceneObject* Engine::findWithTag(std::string_view tag) const {
+  std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
+    if (!o.activeInHierarchy_) return nullptr;
+    if (o.tag_ == tag) return &o;
+    for (const auto& c : o.children_)
+      if (SceneObject* f = search(*c)) return f;
+    return nullptr;
+  };
+  for (const auto& r : roots_)
+    if (SceneObject* f = search(*r)) return f;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- templates and scenes
+
+SceneObject* Engine::build(const nlohmann::json& node, SceneObject* parent, SceneObject*& root,
+                           std::vector<PendingLoad>& loads, int depth) {
+  if (!node.is_object() || depth > kMaxTemplateDepth) {
+    log::warning("template node skipped: not an object or nested too deeply");
+    return nullptr;
+  }
+  SceneObject* o = nullptr;
+  if (auto t = node.find("template"); t != node.end() && t->is_string()) {
+    auto inner = loadTemplate(t->get<std::string>());
+    if (!inner) {
+      log::warning("template not found: " + t->get<std::string>());
+      return nullptr;
+    }
+    SceneObject* innerRoot = nullptr;
+    o = build(inner->root, parent, innerRoot, loads, depth + 1);
+    if (!o) return nullptr;
+  } else {
+    std::unique_ptr<SceneObject> fresh(new SceneObject(*this));
+    o = fresh.get();
+    o->parent_ = parent;
+    if (parent) parent->children_.push_back(std::move(fresh));
+    else roots_.push_back(std::move(fresh));
+    ++objectCount_;
+  }
+  if (!root) root = o;
+
+  if (auto v = node.find("name"); v != node.end() && v->is_string()) o->name_ = v->get<std::string>();
+  if (auto v = node.find("tag"); v != node.end() && v->is_string()) o->tag_ = v->get<std::string>();
+  if (auto v = node.find("layer"); v != node.end()) {
+    if (v->is_string()) o->layer_ = layers::index(v->get<std::string>());
+    else if (v->is_number_integer()) o->layer_ = v->get<int>();
+  }
+  if (auto v = node.find("active"); v != node.end() && v->is_boolean()) o->activeSelf_ = v->get<bool>();
+  o->localPosition_ = readVec3(node, "position", o->localPosition_);
+  if (node.contains("rotation")) o->localRotation_ = Quat::euler(readVec3(node, "rotation", {}));
+  o->localScale_ = readVec3(node, "scale", o->localScale_);
+  o->worldDirty_ = true;
+
+  if (auto comps = node.find("components"); comps != node.end() && comps->is_array()) {
+    for (const auto& desc : *comps) {
+      auto type = desc.find("type");
+      if (type == desc.end() || !type->is_string()) continue;
+      const auto* factory = componentRegistry().find(type->get_ref<const std::string&>());
+      if (!factory) {
+        log::warning("unknown component type " + type->get<std::string>() + " on " + o->name_);
+        continue;
+      }
+      Component& c = (*factory)(*o);
+      if (auto en = desc.find("enabled"); en != desc.end() && en->is_boolean()) c.enabled_ = en->get<bool>();
+      loads.push_back({&c, &desc, root});
+    }
+  }
+  if (auto kids = node.find("children"); kids != node.end() && kids->is_array())
+    for (const auto& child : *kids) build(child, o, root, loads, depth + 1);
+  return o;
+}
+
+void Engine::finishBuild(std::vector<PendingLoad>& loads) {
+  for (const PendingLoad& p : loads) p.component->load(FieldReader(*p.fields, p.component->sceneObject(), *p.templateRoot));
+}
+
+void Engine::enterScene(SceneObject& o) {
+  o.inScene_ = true;
+  for (const auto& c : o.children_) enterScene(*c);
+}
+
+SceneObject* Engine::instantiate(const Template* t, SceneObject* parent) {
+  if (!t) return nullptr;
+  SceneObject* root = nullptr;
+  std::vector<PendingLoad> loads;
+  // Built detached (not in the scene) so no hook runs before every field is read.
+  SceneObject* o = build(t->root, parent, root, loads, 0);
+  if (!o) return nullptr;
+  finishBuild(loads);
+  enterScene(*o);
+  o->activeInHierarchy_ = false;
+  o->refreshActive(parent ? parent->activeInHierarchy_ : true);
+  return o;
+}
+
+SceneObject* Engine::instantiate(std::string_view templatePath, SceneObject* parent) {
+  auto t = loadTemplate(templatePath);
+  if (!t) {
+    log::warning("template not found: " + std::string(templatePath));
+    return nullptr;
+  }
+  return instantiate(t.get(), parent);
+}
+
+void Engine::loadScene(std::string name) { pendingScene_ = std::move(name); }
+
+bool Engine::loadSceneNow(const std::string& name) {
+  auto scene = loadTemplate("Scenes/" + name);
+  if (!scene) {
+    log::error("scene not found: " + name);
+    return false;
+  }
+  for (std::size_t i = roots_.size(); i-- > 0;) {
+    if (i < roots_.size() && !roots_[i]->survives_) destroyNow(*roots_[i]);
+  }
+  sceneName_ = name;
+  const auto it = scene->root.find("objects");
+  if (it == scene->root.end() || !it->is_array()) return true;
+  // Every object of the scene is built and has its fields before any hook runs.
+  std::vector<SceneObject*> made;
+  std::vector<PendingLoad> loads;
+  for (const auto& node : *it) {
+    SceneObject* root = nullptr;
+    if (SceneObject* o = build(node, nullptr, root, loads, 0)) made.push_back(o);
+  }
+  finishBuild(loads);
+  for (SceneObject* o : made) enterScene(*o);
+  for (SceneObject* o : made) {
+    o->activeInHierarchy_ = false;
+    o->refreshActive(true);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- frame loop
+
+void Engine::runPhase(std::vector<Ref<Component>>& list, std::uint8_t) {
+  const std::size_t n = list.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = list[i].get();
+    if (!c) {
+      compactLists_ = true;
+      continue;
+    }
+    if (!c->started_ || !c->live_) continue;
+    switch (&list == &frameList_ ? 0 : (&list == &lateList_ ? 1 : 2)) {
+      case 0: c->onFrame(); break;
+      case 1: c->onLateFrame(); break;
+      default: c->onPhysicsStep(); break;
+    }
+  }
+}
+
+void Engine::runInvocations() {
+  const std::size_t n = invocations_.size();
+  bool removed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = invocations_[i].target.get();
+    if (!c) {
+      removed = true;
+      continue;
+    }
+    if (invocations_[i].due > time_.time) continue;
+    std::string method = std::move(invocations_[i].method);
+    invocations_[i].target.reset();
+    removed = true;
+    c->onNamedCall(method);
+  }
+  if (removed) std::erase_if(invocations_, [](const Invocation& v) { return !v.target.get(); });
+}
+
+void Engine::runRoutines() {
+  const std::size_t n = routines_.size();
+  bool removed = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = routines_[i].owner.get();
+    if (!c || c->isBeingDestroyed() || !c->sceneObject().activeInHierarchy()) {
+      routines_[i].owner.reset();
+      removed = true;
+      continue;
+    }
+    // Move the step out: it may start routines (growing the vector) while it runs.
+    auto step = std::move(routines_[i].step);
+    const bool more = step();
+    if (more && routines_[i].owner.get()) {
+      routines_[i].step = std::move(step);
+    } else {
+      routines_[i].owner.reset();
+      removed = true;
+    }
+  }
+  if (removed) std::erase_if(routines_, [](const Routine& r) { return !r.owner.get(); });
+}
+
+void Engine::endOfFrame() {
+  if (!delayedDestroy_.empty()) {
+    for (auto& d : delayedDestroy_)
+      if (SceneObject* o = d.object.get(); o && d.due <= time_.time) {
+        d.object.reset();
+        destroy(*o);
+      }
+    std::erase_if(delayedDestroy_, [](const DelayedDestroy& d) { return !d.object.get(); });
+  }
+  // Destruction may destroy more (from onDestroy); the index loop picks that up.
+  for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
+    EngineObject* e = pendingDestroy_[i].get();
+    if (!e) continue;
+    if (auto* o = dynamic_cast<SceneObject*>(e)) {
+      destroyNow(*o);
+    } else if (auto* c = dynamic_cast<Component*>(e)) {
+      retireComponent(*c);
+      auto& list = c->owner_->components_;
+      auto it = std::find_if(list.begin(), list.end(), [c](const auto& u) { return u.get() == c; });
+      if (it != list.end()) {
+        std::unique_ptr<Component> doomed = std::move(*it);
+        list.erase(it);
+      }
+    }
+  }
+  pendingDestroy_.clear();
+  if (compactLists_) {
+    compactLists_ = false;
+    auto dead = [](const Ref<Component>& r) { return !r.get(); };
+    std::erase_if(frameList_, dead);
+    std::erase_if(lateList_, dead);
+    std::erase_if(physicsList_, dead);
+  }
+  if (!pendingScene_.empty()) {
+    const std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    loadSceneNow(name);
+  }
+}
+
+void Engine::runFrame() {
+  // Clocks.
+  float realDt = 1.0f / static_cast<float>(time_.targetFrameRate > 0 ? time_.targetFrameRate : 60);
+  if (clock_) {
+    const double now = clock_();
+    if (clockStart_ < 0) clockStart_ = now;
+    realDt = static_cast<float>(now - clockStart_ - time_.realtimeSinceStartup);
+    time_.realtimeSinceStartup = now - clockStart_;
+  } else {
+    time_.realtimeSinceStartup += realDt;
+  }
+  realDt = std::clamp(realDt, 0.0f, time_.maximumDeltaTime);
+  time_.unscaledDeltaTime = realDt;
+  time_.deltaTime = realDt * time_.timeScale;
+  time_.unscaledTime += realDt;
+  time_.time += time_.deltaTime;
+  ++time_.frameCount;
+
+  input_.update(time_.frameCount);
+  for (auto& [type, s] : systems_) s->frameBegin();
+
+  // Before-first-frame steps of everything made since the last frame.
+  startScratch_.swap(startQueue_);
+  for (auto& r : startScratch_) {
+    Component* c = r.get();
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || !c->live_) continue;
+    c->started_ = true;
+    c->onStart();
+  }
+  startScratch_.clear();
+
+  time_.fixedAccumulator += time_.deltaTime;
+  int steps = 0;
+  while (time_.fixedAccumulator >= time_.fixedDeltaTime * 0.999 && steps < kMaxPhysicsStepsPerFrame) {
+    time_.inFixedStep = true;
+    runPhase(physicsList_, phase::kPhysics);
+    for (auto& [type, s] : systems_) s->physicsStep(time_.fixedDeltaTime);
+    time_.inFixedStep = false;
+    time_.fixedAccumulator -= time_.fixedDeltaTime;
+    ++steps;
+  }
+  if (steps == kMaxPhysicsStepsPerFrame) time_.fixedAccumulator = 0;  // drop what a stall left over
+  if (time_.fixedAccumulator < 0) time_.fixedAccumulator = 0;
+
+  runPhase(frameList_, phase::kFrame);
+  runInvocations();
+  runRoutines();
+  tweens_.update(time_.deltaTime, time_.unscaledDeltaTime);
+  runPhase(lateList_, phase::kLateFrame);
+  for (auto& [type, s] : systems_) s->afterLateFrame();
+  for (auto& [type, s] : systems_) s->draw();
+  endOfFrame();
+  for (auto& [type, s] : systems_) s->frameEnd();
+}
+
+void Engine::runFrames(int count) {
+  for (int i = 0; i < count && !quitRequested_; ++i) runFrame();
+}
+
+}  // namespace eng
