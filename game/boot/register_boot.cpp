@@ -1,0 +1,9 @@
+#include "engine/core/template.hpp"
+#include "game/boot/main_boot.hpp"
+#include "game/register_components.hpp"
+
+namespace tilefall {
+
+void registerBootComponents() { eng::componentRegistry().add<Main>("Main"); }
+
+}  // namespace tilefall

@@ -1,0 +1,13 @@
+#include "game/register_components.hpp"
+
+namespace tilefall {
+
+void registerGameComponents() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerCoreComponents();
+  registerBootComponents();
+}
+
+}  // namespace tilefall

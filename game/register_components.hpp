@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tilefall {
+
+// Makes every game component type available to templates and scenes.
+// Each subsystem folder keeps its own list (register_*.cpp).
+void registerGameComponents();
+
+void registerCoreComponents();
+void registerBootComponents();
+
+}  // namespace tilefall
