@@ -1,0 +1,36 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes. Nothing here throws:
+// every call reports success and, on failure, a one-line error text.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+struct FileRead {
+  enum class Status { Ok, Missing, TooLarge, Failed };
+  Status status = Status::Failed;
+  std::string bytes;  // the whole content when Ok
+  std::string error;  // what went wrong otherwise (empty for Missing)
+
+  bool ok() const { return status == Status::Ok; }
+};
+
+// Reads the whole file. A file longer than `maxBytes` is not read (TooLarge),
+// so a damaged or hostile file cannot make the reader allocate without bound.
+FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// Replaces `target` with `bytes` so that the file on disk is always either the
+// old or the new complete content, even across a crash or power loss: the
+// bytes go to "<target>.tmp" in the same folder, are flushed to the device,
+// and the temporary file is renamed over the target; the folder is then synced
+// so the rename itself is durable. On failure the target is left as it was,
+// the temporary file is removed, and `error` (when given) says why.
+// One writer per target at a time: the temporary name is fixed so that a
+// write interrupted by a crash leaves no more than one stray file behind.
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                         std::string* error = nullptr);
+
+}  // namespace eng

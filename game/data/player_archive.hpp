@@ -1,0 +1,32 @@
+#pragma once
+// The archive text, apart from the file system: what the file's bytes mean
+// and what bytes a record is written as.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game/data/records.hpp"
+#include "game/data/text_encoding.hpp"
+
+namespace tilefall {
+
+struct ArchiveText {
+  enum class Status {
+    Record,  // `record` holds the parsed record
+    Empty,   // no text (or JSON null): there is no archive
+    Error,   // not an archive; `error` says why
+  };
+  Status status = Status::Empty;
+  std::shared_ptr<PlayerInfo> record;
+  std::string error;
+};
+
+// Decodes the file's bytes in `encoding` (a matching byte-order mark is
+// dropped) and parses them as a `PlayerInfo`.
+ArchiveText ParseArchive(std::string_view bytes, TextEncoding encoding);
+
+// Appends the record's file content: one JSON object and a line feed.
+void WriteArchive(const PlayerInfo& info, std::string& out);
+
+}  // namespace tilefall
