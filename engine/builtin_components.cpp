@@ -1,7 +1,13 @@
 // Registers the engine's own component types with the template registry.
 // Each engine module adds its registration call here.
+#include "engine/audio/audio.hpp"
+#include "engine/render/renderers.hpp"
+
 namespace eng {
 
-void registerEngineComponents() {}
+void registerEngineComponents() {
+  registerRenderComponents();
+  registerAudioComponents();
+}
 
 }  // namespace eng

@@ -1,0 +1,98 @@
+#include "engine/audio/audio.hpp"
+
+#include <map>
+
+#include "engine/core/fields.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/template.hpp"
+
+namespace eng {
+
+std::string AudioClip::name() const {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::shared_ptr<const AudioClip> loadClip(std::string_view path) {
+  static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> cache;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  const auto* entry = resources().find(path, "clip");
+  if (!entry) return nullptr;
+  auto c = std::make_shared<AudioClip>();
+  c->path = std::string(path);
+  c->file = entry->file.string();
+  cache.emplace(std::string(path), c);
+  return c;
+}
+
+void RecordingAudio::play(std::uintptr_t, const AudioClip& clip, float volume, bool loop) {
+  events_.push_back({AudioEvent::Play, clip.path, volume, loop});
+}
+void RecordingAudio::stop(std::uintptr_t) { events_.push_back({AudioEvent::Stop, {}, 0, false}); }
+void RecordingAudio::setVolume(std::uintptr_t, float volume) {
+  events_.push_back({AudioEvent::Volume, {}, volume, false});
+}
+void RecordingAudio::playOneShot(const AudioClip& clip, float volume) {
+  events_.push_back({AudioEvent::OneShot, clip.path, volume, false});
+}
+int RecordingAudio::countOneShots(std::string_view clipPath) const {
+  int n = 0;
+  for (const auto& e : events_) n += e.kind == AudioEvent::OneShot && e.clip == clipPath ? 1 : 0;
+  return n;
+}
+
+namespace {
+std::unique_ptr<AudioBackend>& backendSlot() {
+  static std::unique_ptr<AudioBackend> b = std::make_unique<RecordingAudio>();
+  return b;
+}
+}  // namespace
+
+AudioBackend& audioBackend() { return *backendSlot(); }
+void setAudioBackend(std::unique_ptr<AudioBackend> b) { backendSlot() = b ? std::move(b) : std::make_unique<RecordingAudio>(); }
+RecordingAudio* recordingAudio() { return dynamic_cast<RecordingAudio*>(backendSlot().get()); }
+
+void AudioSource::load(const FieldReader& f) {
+  std::string path;
+  f.read("clip", path);
+  if (!path.empty()) clip = loadClip(path);
+  f.read("volume", volume_);
+  f.read("loop", loop);
+  f.read("playOnEnable", playOnEnable);
+}
+
+void AudioSource::onEnable() {
+  if (playOnEnable) play();
+}
+
+void AudioSource::onDisable() {
+  if (playing_) audioBackend().stop(voice());
+  playing_ = false;
+}
+
+void AudioSource::onDestroy() { onDisable(); }
+
+void AudioSource::setVolume(float v) {
+  volume_ = clamp01(v);
+  if (playing_) audioBackend().setVolume(voice(), volume_);
+}
+
+void AudioSource::play() {
+  if (!clip || !isActiveAndEnabled()) return;
+  audioBackend().play(voice(), *clip, volume_, loop);
+  playing_ = true;
+}
+
+void AudioSource::stop() {
+  if (playing_) audioBackend().stop(voice());
+  playing_ = false;
+}
+
+void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
+  if (!isActiveAndEnabled()) return;
+  audioBackend().playOneShot(c, volume_ * volumeScale);
+}
+
+void registerAudioComponents() { componentRegistry().add<AudioSource>("AudioSource"); }
+
+}  // namespace eng
