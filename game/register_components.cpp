@@ -8,6 +8,10 @@ void registerGameComponents() {
   done = true;
   registerCoreComponents();
   registerBootComponents();
+  registerRaceCoreComponents();
+  registerTrackComponents();
+  registerUiComponents();
+  registerBridgeComponents();
 }
 
 }  // namespace tilefall

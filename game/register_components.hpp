@@ -8,5 +8,9 @@ void registerGameComponents();
 
 void registerCoreComponents();
 void registerBootComponents();
+void registerRaceCoreComponents();
+void registerTrackComponents();
+void registerUiComponents();
+void registerBridgeComponents();
 
 }  // namespace tilefall
