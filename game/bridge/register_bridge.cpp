@@ -1,9 +1,9 @@
 #include "engine/core/template.hpp"
+#include "game/bridge/android_helper.hpp"
 #include "game/register_components.hpp"
 
 namespace tilefall {
 
-// Component types of this folder that templates may name.
-void registerBridgeComponents() {}
+void registerBridgeComponents() { eng::componentRegistry().add<AndroidHelper>("AndroidHelper"); }
 
 }  // namespace tilefall
