@@ -1,12 +1,15 @@
 #include "game/boot/main_boot.hpp"
 
 #include "engine/core/engine.hpp"
+#include "game/data/static_data.hpp"
 
 namespace tilefall {
 
 void Main::onCreate() {
+  StaticData::Instance().InitInfo();
   eng::Engine& e = engine();
   e.input().multiTouchEnabled = false;
+  // A phone would also be told never to dim the screen; the desktop has no such setting.
   e.time().targetFrameRate = 60;
 }
 
