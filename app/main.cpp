@@ -16,18 +16,24 @@ int main(int argc, char** argv) {
   std::string dataDir;
   std::string assetsDir = TILEFALL_SOURCE_ASSETS;
   std::uint64_t seed = 1;
+  std::string scene;
+  std::string paramUrl;
   app.add_flag("--headless", headless, "Run without a window, with fixed 1/60 s frames, as fast as possible");
   app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits)")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--data-dir", dataDir, "Folder for the save file and preferences (default: $XDG_DATA_HOME/tilefall)");
   app.add_option("--assets", assetsDir, "Folder of the game's assets")->check(CLI::ExistingDirectory);
   app.add_option("--seed", seed, "Seed of the random generator");
+  app.add_option("--scene", scene, "First scene: Splash or Main (default: Splash with a window, Main headless)");
+  app.add_option("--param-url", paramUrl, "Address of the remote parameter fetched during the splash");
   CLI11_PARSE(app, argc, argv);
 
   tilefall::LaunchOptions options;
   options.headless = headless;
   options.seed = seed;
   options.assetsDir = assetsDir;
+  options.firstScene = !scene.empty() ? scene : (headless ? "Main" : "Splash");
+  if (!paramUrl.empty()) options.paramUrl = paramUrl;
   options.dataDir = dataDir.empty() ? tilefall::defaultDataDir() : std::filesystem::path(dataDir);
   if (auto error = tilefall::prepareDataDir(options.dataDir)) {
     std::fprintf(stderr, "tilefall: %s\n", error->c_str());

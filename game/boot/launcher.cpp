@@ -5,8 +5,10 @@
 #include <system_error>
 
 #include "engine/core/app_paths.hpp"
+#include "engine/core/preferences.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/template.hpp"
+#include "game/boot/game_settings.hpp"
 #include "game/register_components.hpp"
 
 namespace tilefall {
@@ -36,6 +38,9 @@ std::optional<std::string> prepareDataDir(const std::filesystem::path& dir) {
 
 std::unique_ptr<eng::Engine> launch(const LaunchOptions& options) {
   eng::setPersistentDataPath(options.dataDir.string());
+  eng::preferences().reset();
+  loadGameSettings(options.dataDir / "settings.json");
+  if (options.paramUrl) gameSettings().paramUrl = *options.paramUrl;
   if (eng::resources().root() != options.assetsDir) {
     eng::resources().setRoot(options.assetsDir);
     eng::clearTemplateCache();

@@ -18,6 +18,8 @@ struct LaunchOptions {
   std::filesystem::path dataDir;  // empty: the default per-user folder
   std::filesystem::path assetsDir;
   std::string firstScene = "Main";
+  // Overrides the remote parameter address of the settings file.
+  std::optional<std::string> paramUrl;
 };
 
 // $XDG_DATA_HOME/tilefall, else ~/.local/share/tilefall, else ./tilefall-data.
