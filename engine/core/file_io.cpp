@@ -55,7 +55,7 @@ FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes) {
   FileRead r;
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) {
-    if (errno == ENOENT) {
+    if (errno == ENOENT || errno == ENOTDIR) {
       r.status = FileRead::Status::Missing;
     } else {
       r.error = describe("cannot open", path, errno);
