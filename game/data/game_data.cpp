@@ -141,8 +141,7 @@ bool GameData::GetIsHaveCrown(int num) {
 bool GameData::UseCrown(int num) { return GetIsHaveCrown(num) && Spend(&tilefall::PlayerInfo::Crown, num); }
 
 void GameData::Save() {
-  // The record may have been fetched before StaticData held one; make sure
-  // the object saved is the one changed here.
+  // The record changed here is the one StaticData holds, so its save writes it.
   if (PlayerInfo()) StaticData::Instance().SavePlayerInfo();
 }
 
