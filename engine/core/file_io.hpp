@@ -10,6 +10,7 @@
 namespace eng {
 
 struct FileRead {
+  // Missing: no such file, or a folder on its path is not a folder.
   enum class Status { Ok, Missing, TooLarge, Failed };
   Status status = Status::Failed;
   std::string bytes;  // the whole content when Ok
