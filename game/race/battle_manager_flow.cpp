@@ -1,0 +1,278 @@
+// The race flow: level loading, the start tap, the release of the runners
+// and the transitions at the end of a race.
+#include <string>
+
+#include "engine/core/engine.hpp"
+#include "engine/core/fields.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/template.hpp"
+#include "engine/render/camera.hpp"
+#include "engine/audio/audio.hpp"
+#include "game/bridge/ad_control.hpp"
+#include "game/core/object_pool.hpp"
+#include "game/core/timer_system.hpp"
+#include "game/data/game_data.hpp"
+#include "game/data/static_data.hpp"
+#include "game/race/battle_manager.hpp"
+#include "game/race/cube.hpp"
+#include "game/race/follow_tranget.hpp"
+#include "game/race/huangguan.hpp"
+#include "game/race/level.hpp"
+#include "game/race/player.hpp"
+#include "game/race/role_manager.hpp"
+#include "game/race/show_task_type.hpp"
+#include "game/race/task_panel.hpp"
+#include "game/ui/game_panel.hpp"
+#include "game/ui/over_panel.hpp"
+#include "game/ui/start_panel.hpp"
+#include "game/ui/ui_manager.hpp"
+
+namespace tilefall {
+
+namespace {
+
+constexpr int kLastTemplate = 30;
+constexpr float kCameraFollowDelay = 0.15f;
+constexpr float kStartBoostTime = 2;
+constexpr float kStartBoostFactor = 1.5f;
+
+StartPanel* Start() { return UIManager::Instance().startPanel.get(); }
+GamePanel* Hud() { return UIManager::Instance().gamePanel.get(); }
+OverPanel* Result() { return UIManager::Instance().overPanel.get(); }
+TaskPanel* Tasks() { return UIManager::Instance().taskPanel.get(); }
+
+bool StartBoostChosen() {
+  const StartPanel* s = Start();
+  return s && s->IsSpeedUp;
+}
+
+}  // namespace
+
+void BattleManager::load(const eng::FieldReader& f) {
+  audio.reset(f.component<eng::AudioSource>("audio"));
+  pZAudio.reset(f.component<eng::AudioSource>("pZAudio"));
+  bg.reset(f.component<eng::AudioSource>("bg"));
+  bg2.reset(f.component<eng::AudioSource>("bg2"));
+  bg3.reset(f.component<eng::AudioSource>("bg3"));
+  if (Huangguan* crown = f.component<Huangguan>("huangguan")) huangguan.reset(crown);
+  f.read("playerSpeed", playerSpeed);
+  f.read("aiSpeed", aiSpeed);
+  f.read("energyMax", energyMax);
+}
+
+void BattleManager::onFrame() {
+  eng::Engine& e = engine();
+  if (!IsStartLevel || IsResurgence) {
+    const eng::Input& in = e.input();
+#if defined(__ANDROID__)
+    if (in.touchCount() > 0) {
+      const eng::Touch& t = in.touches()[0];
+      if (in.isPointerOverUi(t.fingerId)) {
+        isClickUI = true;
+        return;
+      }
+      if (isClickUI && t.phase == eng::TouchPhase::Ended) {
+        isClickUI = false;
+        return;
+      }
+    }
+#else
+    if (in.isPointerOverUi(-1)) return;
+#endif
+    if (in.pointerDown()) {
+      if (StartBoostChosen()) {
+        eng::Ref<BattleManager> self(this);
+        AdControl::Instance().ShowRwAd(
+            "js_video",
+            [self] {
+              if (BattleManager* bm = self.get()) bm->StartLevel();
+            },
+            nothingClose_, nothingFail_);
+      } else {
+        StartLevel();
+      }
+    }
+  } else if (isStopMusic) {
+    MusicFadeStep();
+  }
+  if (shedTime > 0) shedTime -= e.time().deltaTime;
+}
+
+std::string BattleManager::LevelTemplatePath(int n) {
+  const std::string digits = std::to_string(n);
+  const char* pad = n <= 9 ? "00" : (n <= 99 ? "0" : "");
+  return "Prefabs/Level/Level_" + std::string(pad) + digits;
+}
+
+void BattleManager::StartGame() {
+  if (eng::Camera* cam = eng::Camera::main())
+    if (eng::SceneObject* rig = cam->sceneObject().parent()) mainCamera.reset(rig->getComponent<FollowTranget>());
+  NextLevel();
+  if (!huangguan) {
+    if (eng::SceneObject* crown = engine().instantiate("Prefabs/Huangguan"))
+      huangguan.reset(crown->getComponent<Huangguan>());
+  }
+  ObjectPool& pool = ObjectPool::Instance();
+  pool.Spawn("effect_baoshi", "Effect/", nullptr);
+  pool.Spawn("effect_jiasu_huang", "Effect/", nullptr);
+  pool.Spawn("effect_jinbi", "Effect/", nullptr);
+  LoadSoundEffect();
+}
+
+void BattleManager::NextLevel() {
+  IsStartLevel = false;
+  IsResurgence = false;
+  auto info = GameData::Instance().PlayerInfo();
+  int n = info ? info->Level : 1;
+  // Past the last template a random one of the others is raced.
+  if (n > kLastTemplate) n = engine().random().range(1, kLastTemplate);
+  auto tpl = eng::loadTemplate(LevelTemplatePath(n));
+  if (!tpl) return;
+  eng::SceneObject* go = engine().instantiate(tpl.get());
+  level.reset(go ? go->getComponent<Level>() : nullptr);
+  MatchColors();
+  CreateRole();
+  SetTask(n);
+}
+
+void BattleManager::StartLevel() {
+  IsStartLevel = true;
+  if (TaskPanel* t = Tasks()) t->ShowStartTask();
+  eng::log::debug("开始关卡");
+  if (StartPanel* s = Start()) s->Close();
+  if (GamePanel* hud = Hud()) {
+    hud->Show();
+    hud->InitRanking();
+    hud->CloseRanking();
+  }
+  energy = 0;
+  if (GamePanel* hud = Hud()) hud->UpdateSpeedUpBar(energy / energyMax);
+}
+
+void BattleManager::StartMove() {
+  eng::Ref<BattleManager> self(this);
+  TimerSystem::Instance().AddTimeTask(
+      [self] {
+        if (BattleManager* bm = self.get()) bm->StartCameraFollow();
+      },
+      kCameraFollowDelay, 1, false, PETimeMeasure::Second);
+  auto& roles = RoleManager::Instance().GetRoleList();
+  for (std::size_t i = 0; i < roles.size(); ++i)
+    if (Player* p = roles[i].get()) p->StartLevel();
+  if (StartBoostChosen() && !IsResurgence)
+    if (Player* p = player.get()) p->SpeedUp(qiuColor, kStartBoostTime, kStartBoostFactor);
+  IsResurgence = false;
+  if (TaskPanel* t = Tasks()) t->Show(ShowTaskType::ShowGameTask);
+  if (GamePanel* hud = Hud()) hud->ShowRanking();
+}
+
+void BattleManager::RecycleLevel() {
+  if (Level* lv = level.get()) lv->Recycle();
+  RoleManager::Instance().RecycleAllRole();
+  ranking = 0;
+}
+
+void BattleManager::PassLevel() {
+  TaskPanel* t = Tasks();
+  const bool finished = t && t->isFinish;
+  eng::log::debug("过关");
+  eng::log::debug(finished ? "True" : "False");
+  if (finished) GameData::Instance().PassLevel();
+  if (StartPanel* s = Start()) s->Show();
+  RecycleLevel();
+  NextLevel();
+}
+
+void BattleManager::Victory() {
+  EndCamera();
+  if (ranking == 0) PlaySoundEffect(SoundType::Terminus);
+  PlaySoundEffect(SoundType::Terminus2);
+  SendTaskInfo(TaskType::Ranking, static_cast<float>(ranking + 1));
+  if (OverPanel* o = Result()) o->Show(true, ranking);
+  if (GamePanel* hud = Hud()) hud->Close();
+  isStopMusic = true;
+}
+
+void BattleManager::Failure() {
+  if (OverPanel* o = Result()) o->Show(false, 0);
+  if (GamePanel* hud = Hud()) hud->Close();
+  EndCamera();
+  PlaySoundEffect(SoundType::Shed);
+  StopAllAIMove();
+}
+
+void BattleManager::StopAllAIMove() {
+  for (const auto& r : RoleManager::Instance().GetRoleList()) {
+    Player* p = r.get();
+    if (!p || !p->isAI) continue;
+    if (p->ranking == 1) firstPlayer.reset(p);
+    p->isMove = false;
+    p->CloseRigidbodys();
+  }
+}
+
+void BattleManager::Again() {
+  eng::log::debug("重来");
+  EndCamera();
+  if (StartPanel* s = Start()) s->Show();
+  RecycleLevel();
+  NextLevel();
+  SetCamera();
+  if (TaskPanel* t = Tasks()) t->CloseAllTask();
+  IsStartLevel = false;
+}
+
+void BattleManager::Revive() {
+  IsResurgence = true;
+  const Player* old = player.get();
+  int i = old ? old->id : 0;
+  if (const Player* leader = firstPlayer.valid() ? firstPlayer.get() : nullptr) {
+    i = leader->id + 1;
+    if (!level || !level->GetCube(i, false)) i = leader->id;
+  }
+  ChangeRole();
+  Player* p = player.get();
+  Cube* tile = GetCubePos(i);
+  if (p && tile) {
+    eng::SceneObject& t = tile->sceneObject();
+    eng::SceneObject& runner = p->sceneObject();
+    runner.setPosition(t.position());
+    runner.setRotation(eng::Quat::euler(t.localEulerAngles()));
+    p->SetTarget(&t);
+    p->id = i;
+  }
+  if (GamePanel* hud = Hud()) hud->Show();
+}
+
+void BattleManager::ShowGuide() {
+  engine().time().timeScale = 0;
+  if (GamePanel* hud = Hud()) hud->ShowGuide();
+}
+
+void BattleManager::CloseGuide() { engine().time().timeScale = 1; }
+
+void BattleManager::SetTask(int levelNumber) {
+  StaticData& data = StaticData::Instance();
+  auto row = data.GetLevelInfo(levelNumber);
+  if (!row) {
+    eng::log::debug("关卡信息为空");
+    return;
+  }
+  int ids[3];
+  int count = 0;
+  for (int id : {row->TaskID1, row->TaskID2, row->TaskID3}) {
+    bool seen = false;
+    for (int k = 0; k < count; ++k) seen = seen || ids[k] == id;
+    if (!seen) ids[count++] = id;
+  }
+  std::vector<std::shared_ptr<TaskInfo>> rows;
+  for (int k = 0; k < count; ++k)
+    if (auto task = data.GetTaskInfo(ids[k])) rows.push_back(std::move(task));
+  if (TaskPanel* t = Tasks()) t->SetTask(rows);
+}
+
+void BattleManager::SendTaskInfo(TaskType type, float taskValue) {
+  if (TaskPanel* t = Tasks()) t->SendTaskInfo(type, taskValue);
+}
+
+}  // namespace tilefall
