@@ -87,9 +87,7 @@ void markSubtree(SceneObject& o, const std::function<void(EngineObject&)>& mark)
 }
 }  // namespace
 
-struct DestroyMarker : EngineObject {
-  static void mark(EngineObject& o) { static_cast<DestroyMarker&>(o).markDestroying(); }
-};
+void Engine::markDestroying(EngineObject& o) { o.markDestroying(); }
 
 void Engine::destroy(SceneObject& o, float delay) {
   if (o.isBeingDestroyed()) return;
@@ -97,23 +95,23 @@ void Engine::destroy(SceneObject& o, float delay) {
     delayedDestroy_.push_back({Ref<SceneObject>(&o), time_.time + delay});
     return;
   }
-  markSubtree(o, DestroyMarker::mark);
+  markSubtree(o, &Engine::markDestroying);
   pendingDestroy_.emplace_back(&o);
 }
 
 void Engine::destroy(Component& c) {
   if (c.isBeingDestroyed()) return;
-  DestroyMarker::mark(c);
+  markDestroying(c);
   pendingDestroy_.emplace_back(&c);
 }
 
 void Engine::destroyImmediate(SceneObject& o) {
-  markSubtree(o, DestroyMarker::mark);
+  markSubtree(o, &Engine::markDestroying);
   destroyNow(o);
 }
 
 void Engine::teardown(SceneObject& o) {
-  markSubtree(o, DestroyMarker::mark);
+  markSubtree(o, &Engine::markDestroying);
   for (std::size_t i = 0; i < o.components_.size(); ++i) retireComponent(*o.components_[i]);
   for (std::size_t i = 0; i < o.children_.size(); ++i) teardown(*o.children_[i]);
 }

@@ -135,6 +135,7 @@ class Engine {
     double due;
   };
 
+  static void markDestroying(EngineObject& o);
   void registerComponent(Component& c);
   void queueStart(Component& c);
   void enterScene(SceneObject& o);

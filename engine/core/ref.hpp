@@ -15,13 +15,16 @@ class LifeToken {
   static LifeToken* make() { return new LifeToken(); }
   void retain() { ++refs_; }
   void release() {
-    if (--refs_ == 0) delete this;
+    if (--refs_ == 0) destroy(this);
   }
   bool alive() const { return alive_; }
   void kill() { alive_ = false; }
 
  private:
   LifeToken() = default;
+  // Out of line: with the delete inlined, g++ 12 reports a false use-after-free
+  // wherever two references to one object are dropped in the same function.
+  static void destroy(LifeToken* token);
   std::uint32_t refs_ = 1;
   bool alive_ = true;
 };
@@ -42,6 +45,7 @@ class EngineObject {
   bool isBeingDestroyed() const { return destroying_; }
 
  protected:
+  friend class Engine;  // marks objects whose destruction is pending
   void markDestroying() { destroying_ = true; }
 
  private:
