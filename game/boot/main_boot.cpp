@@ -1,7 +1,9 @@
 #include "game/boot/main_boot.hpp"
 
 #include "engine/core/engine.hpp"
+#include "game/bridge/ad_control.hpp"
 #include "game/data/static_data.hpp"
+#include "game/race/battle_manager.hpp"
 
 namespace tilefall {
 
@@ -13,7 +15,11 @@ void Main::onCreate() {
   e.time().targetFrameRate = 60;
 }
 
-void Main::onStart() {}
+void Main::onStart() {
+  BattleManager::Instance().StartGame();
+  AdControl::Instance().ShowSplash();
+  AdControl::Instance().ShowBanner();
+}
 
 void Main::onFrame() {}
 
