@@ -80,6 +80,7 @@ class GamePanel : public BasePanel {
   void load(const eng::FieldReader& f) override;
   void onStart() override;
   void onLateFrame() override;
+  void onDestroy() override;
 
   void Show() override;
   void Close() override;

@@ -16,7 +16,7 @@
 namespace eng {
 class Button;
 class Image;
-class InputField;
+class TextInput;
 class SceneObject;
 class Text;
 class Toggle;
@@ -29,7 +29,7 @@ class StartPanel : public BasePanel {
   // Set in the template.
   eng::Ref<eng::Button> set;
   eng::Ref<eng::Button> shop;
-  eng::Ref<eng::InputField> input;
+  eng::Ref<eng::TextInput> input;
   eng::Ref<eng::Text> level;
   eng::Ref<eng::Text> hint;
   eng::Ref<eng::Image> left;
