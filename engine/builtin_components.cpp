@@ -4,10 +4,18 @@
 #include "engine/render/renderers.hpp"
 
 namespace eng {
+void registerUiComponents();  // engine/ui/register_ui.cpp
+}
+
+namespace eng {
+
+void registerPhysicsComponents();  // engine/physics/register_physics.cpp
 
 void registerEngineComponents() {
+  registerPhysicsComponents();
   registerRenderComponents();
   registerAudioComponents();
+  registerUiComponents();
 }
 
 }  // namespace eng

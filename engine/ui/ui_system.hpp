@@ -1,0 +1,100 @@
+#pragma once
+// The UI's place in the frame loop.
+//
+// frameBegin (right after input): the overlay list is emptied, canvases take
+// the screen size, every element's layout is brought up to date, and the
+// pointers of this frame are routed: each pointer (the mouse, or each touch
+// when there are touches) is raycast against the canvases, topmost first,
+// and its press, release, click and drag events go to the handlers above the
+// object hit. The focused text input takes the typed text.
+// afterLateFrame (after the game's late steps): layouts again (the game and
+// tweens moved things), the overlay passes run, and the draw list is rebuilt
+// for the renderer's draw step.
+//
+// Added to the engine by the first canvas (or by `of`); it answers the input
+// layer's "is the pointer over the UI" question from this frame's raycasts.
+
+#include <array>
+#include <vector>
+
+#include "engine/core/engine.hpp"
+#include "engine/ui/draw_list.hpp"
+#include "engine/ui/overlay.hpp"
+#include "engine/ui/pointer_events.hpp"
+
+namespace eng {
+
+class Canvas;
+class Selectable;
+
+class UiSystem final : public System {
+ public:
+  explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  // The engine's UI system, added on first use.
+  static UiSystem& of(Engine& engine);
+
+  void frameBegin() override;
+  void afterLateFrame() override;
+
+  void addCanvas(Canvas& c);
+  void removeCanvas(Canvas& c);
+
+  // The topmost graphic that takes pointers at a screen point, or null. Panel
+  // groups that do not block raycasts and clip rectangles are honoured.
+  Graphic* raycast(Vec2 screenPoint);
+  // Whether, in this frame, the pointer (-1) or the touch with this finger id is over a raycast target.
+  bool isPointerOverUi(int pointerId) const;
+
+  // Keyboard focus (a text input); null: none. Focus moves on every press.
+  Selectable* focused() const;
+  void setFocus(Selectable* s);
+  // A platform shows the on-screen keyboard while this holds.
+  bool wantsTextInput() const { return focused() != nullptr; }
+
+  const UiDrawList& drawList() const { return drawList_; }
+  UiOverlay& overlay() { return overlay_; }
+
+  // Pointer travel (screen pixels) that turns a press into a drag.
+  float dragThreshold = 10;
+
+  // The steps of the frame, callable on their own (tests, benchmarks).
+  void updateLayout();
+  void processInput();
+  void buildDrawList();
+
+ private:
+  struct Pointer {
+    int id = -1;
+    bool inUse = false, pressed = false, ended = false;
+    bool dragging = false, clickEligible = false;
+    Vec2 position, pressPosition;
+    Ref<SceneObject> hover, pressObject;
+    Ref<Component> press, click, drag;
+  };
+  struct Inherit;
+
+  void sortCanvases();
+  void layoutNode(SceneObject& o);
+  Graphic* hitNode(SceneObject& o, Inherit in, Vec2 p);
+  void drawNode(SceneObject& o, Inherit in, int canvasOrder);
+  void emit(Graphic& g, const Inherit& in, int canvasOrder);
+  void track(Pointer& ptr, Vec2 pos, bool down, bool up);
+  void pressAt(Pointer& ptr, Vec2 pos, SceneObject* hit);
+  void release(Pointer& ptr, Vec2 pos, SceneObject* hit, bool allowClick);
+  PointerEvent eventOf(const Pointer& ptr, Vec2 pos, Vec2 delta, SceneObject* hit) const;
+
+  Engine& engine_;
+  std::vector<Ref<Canvas>> canvases_;
+  std::vector<Canvas*> sorted_;
+  std::array<Pointer, 11> pointers_{};  // [0] the mouse, then touches
+  bool mouseOver_ = false;
+  Ref<Selectable> focus_;
+  UiDrawList drawList_;
+  UiOverlay overlay_;
+};
+
+}  // namespace eng
