@@ -9,10 +9,7 @@ void registerUiComponents();  // engine/ui/register_ui.cpp
 
 namespace eng {
 
-void registerPhysicsComponents();  // engine/physics/register_physics.cpp
-
 void registerEngineComponents() {
-  registerPhysicsComponents();
   registerRenderComponents();
   registerAudioComponents();
   registerUiComponents();
