@@ -53,23 +53,29 @@ Quat fromBasis(Vec3 r, Vec3 u, Vec3 f) {
 }  // namespace
 
 Vec3 Quat::eulerAngles() const {
-  // Inverse of euler(): R = Ry * Rx * Rz, so m12 = -sin(x).
-  const Vec3 r = *this * Vec3::right();
-  const Vec3 u = *this * Vec3::up();
-  const Vec3 f = *this * Vec3::forward();
-  const float m12 = f.y;  // row 1, column 2
-  const float sx = std::clamp(-m12, -1.0f, 1.0f);
-  float ex = std::asin(sx);
-  float ey, ez;
-  if (std::fabs(sx) < 0.9999f) {
-    ey = std::atan2(f.x, f.z);
-    ez = std::atan2(r.y, u.y);
+  // Inverse of euler(): R = Ry * Rx * Rz, so the forward axis has y = -sin(x).
+  // Worked in double on the normalised quaternion: in float, asin near +-1 and
+  // the tiny axis components near straight up or down cost over a degree.
+  const double n = std::sqrt(double(x) * x + double(y) * y + double(z) * z + double(w) * w);
+  if (n < 1e-12) return {};
+  const double qx = x / n, qy = y / n, qz = z / n, qw = w / n;
+  const double rx = 1 - 2 * (qy * qy + qz * qz), ry = 2 * (qx * qy + qw * qz), rz = 2 * (qx * qz - qw * qy);
+  const double uy = 1 - 2 * (qx * qx + qz * qz);
+  const double fx = 2 * (qx * qz + qw * qy), fy = 2 * (qy * qz - qw * qx), fz = 1 - 2 * (qx * qx + qy * qy);
+  const double cx = std::sqrt(fx * fx + fz * fz);
+  const double ex = std::atan2(-fy, cx);
+  double ey, ez;
+  if (cx > 1e-9) {
+    ey = std::atan2(fx, fz);
+    ez = std::atan2(ry, uy);
   } else {
     // Gimbal lock: put all of the remaining turn into Y.
     ez = 0;
-    ey = std::atan2(-r.z, r.x);
+    ey = std::atan2(-rz, rx);
   }
-  return {wrap360(ex * kRadToDeg), wrap360(ey * kRadToDeg), wrap360(ez * kRadToDeg)};
+  constexpr double kToDeg = 180.0 / 3.14159265358979323846;
+  return {wrap360(static_cast<float>(ex * kToDeg)), wrap360(static_cast<float>(ey * kToDeg)),
+          wrap360(static_cast<float>(ez * kToDeg))};
 }
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {

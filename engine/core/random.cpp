@@ -1,5 +1,7 @@
 #include "engine/core/random.hpp"
 
+#include <algorithm>
+
 namespace eng {
 
 void Random::setSeed(std::uint64_t seed) {
@@ -35,6 +37,10 @@ int Random::range(int lo, int hi) {
   return static_cast<int>(lo + static_cast<std::int64_t>(r % span));
 }
 
-float Random::range(float lo, float hi) { return lo + (hi - lo) * value(); }
+float Random::range(float lo, float hi) {
+  // lo + (hi - lo) can round past hi; the ends are part of the contract, so clamp.
+  const float x = lo + (hi - lo) * value();
+  return lo <= hi ? std::clamp(x, lo, hi) : std::clamp(x, hi, lo);
+}
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/log.hpp"
+#include "engine/core/template.hpp"
 
 namespace eng {
 namespace {
@@ -32,6 +33,7 @@ std::string kindOf(const std::string& suffix) {
 void ResourceStore::setRoot(const std::filesystem::path& assetsFolder) {
   root_ = assetsFolder;
   index_.clear();
+  clearTemplateCache();  // templates parsed from the old folder must not outlive it
   std::error_code ec;
   if (!std::filesystem::is_directory(assetsFolder, ec)) {
     log::warning("resource folder not found: " + assetsFolder.string());

@@ -4,6 +4,8 @@
 // (a scene may place it), or, when none exists, one made on a hidden scene
 // object at the first read of Instance(). Its root survives scene loads.
 
+#include <vector>
+
 #include "engine/core/engine.hpp"
 #include "engine/core/ref.hpp"
 
@@ -16,7 +18,7 @@ class MonoSingleton : public eng::Component {
     if (T* t = live()) return *t;
     eng::Engine& e = eng::engine();
     // A placed component whose on-creation step has not run yet takes the role.
-    if (T* placed = e.findComponent<T>(); placed && !placed->isBeingDestroyed()) {
+    if (T* placed = findPlaced(e)) {
       stored().reset(placed);
       return *placed;
     }
@@ -49,6 +51,19 @@ class MonoSingleton : public eng::Component {
   static eng::Ref<T>& stored() {
     static eng::Ref<T> instance;
     return instance;
+  }
+  // A component of the type in the scene that is active or about to be: while a
+  // scene loads, objects later in the load order are not activated yet.
+  static T* findPlaced(eng::Engine& e) {
+    std::vector<T*> all;
+    e.findComponents(all, true);
+    for (T* t : all) {
+      bool on = !t->isBeingDestroyed();
+      for (const eng::SceneObject* o = &t->sceneObject(); o && on; o = o->parent())
+        on = o->activeSelf() && !o->isBeingDestroyed();
+      if (on) return t;
+    }
+    return nullptr;
   }
   static T* live() {
     T* t = stored().get();

@@ -6,6 +6,16 @@
 #include "engine/core/log.hpp"
 
 namespace tilefall {
+namespace {
+// The pool's notifications reach the object whatever its active state: taking
+// back an object that is already inactive tells it again. (The engine's
+// sendMessage skips inactive objects.)
+void notify(eng::SceneObject& go, std::string_view method) {
+  const auto& list = go.components();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (!list[i]->isBeingDestroyed()) list[i]->onNamedCall(method);
+}
+}  // namespace
 
 bool ReusbleObject::onNamedCall(std::string_view method) {
   if (method == "OnSpawn") {
@@ -45,7 +55,7 @@ eng::SceneObject* SubPool::Spawn(eng::SceneObject* parent) {
     m_objects.emplace_back(found);
   }
   found->setActive(true);
-  found->sendMessage("OnSpawn");
+  notify(*found, "OnSpawn");
   return found;
 }
 
@@ -55,7 +65,7 @@ bool SubPool::Contains(const eng::SceneObject& go) const {
 
 void SubPool::Unspawn(eng::SceneObject& go) {
   if (!Contains(go)) return;
-  go.sendMessage("OnUnspawn");
+  notify(go, "OnUnspawn");
   go.setActive(false);
 }
 

@@ -56,12 +56,7 @@ bool TimerSystem::ReplaceTimeTask(int id, TimerCallback callback, float delay, i
                                   PETimeMeasure timeUnit) {
   const double ms = TimeUnitConvert(delay, timeUnit);
   PETimeTask fresh(id, std::move(callback), ms, ms + Clock(isRealtime), count, isRealtime);
-  for (auto* list : {&taskTimeList, &tempTaskTimeList})
-    for (auto& t : *list)
-      if (t.id == id) {
-        t = std::move(fresh);
-        return true;
-      }
+  if (Replace(taskTimeList, fresh) || Replace(tempTaskTimeList, fresh)) return true;
   eng::log::info("替换计时任务" + std::to_string(id) + "失败，找不到这个ID的计时任务");
   return false;
 }
@@ -70,8 +65,22 @@ template <class Task>
 bool TimerSystem::IsContainsAndDel(std::vector<Task>& list, int id) {
   auto it = std::find_if(list.begin(), list.end(), [id](const Task& t) { return t.id == id; });
   if (it == list.end()) return false;
+  if (walkList_ == &list) {
+    const auto at = static_cast<std::size_t>(it - list.begin());
+    if (at < walkIndex_) --walkIndex_;
+    else if (at == walkIndex_) walkCurrentGone_ = true;
+  }
   list.erase(it);
   eraseFirst(tidList, id);
+  return true;
+}
+
+template <class Task>
+bool TimerSystem::Replace(std::vector<Task>& list, Task& fresh) {
+  auto it = std::find_if(list.begin(), list.end(), [&fresh](const Task& t) { return t.id == fresh.id; });
+  if (it == list.end()) return false;
+  if (walkList_ == &list && static_cast<std::size_t>(it - list.begin()) == walkIndex_) walkCurrentReplaced_ = true;
+  *it = std::move(fresh);
   return true;
 }
 
@@ -88,12 +97,7 @@ int TimerSystem::AddFrameTask(TimerCallback callback, int delay, int count, PETi
 
 bool TimerSystem::ReplaceFrameTask(int id, TimerCallback callback, int delay, int count, PETimeMeasure) {
   PEFrameTask fresh(id, std::move(callback), delay, FrameNumber() + delay, count);
-  for (auto* list : {&taskFrameList, &tempTaskFrameList})
-    for (auto& t : *list)
-      if (t.id == id) {
-        t = std::move(fresh);
-        return true;
-      }
+  if (Replace(taskFrameList, fresh) || Replace(tempTaskFrameList, fresh)) return true;
   eng::log::info("替换计时任务" + std::to_string(id) + "失败，找不到这个ID的计时任务");
   return false;
 }
@@ -105,11 +109,7 @@ bool TimerSystem::DeleteFrameTask(int id) {
 }
 
 template <class Task>
-bool TimerSystem::CallCallBack(Task& task) {
-  if (!task.callBack) {
-    eng::log::info("定时任务的回调为空");
-    return true;
-  }
+void TimerSystem::CallCallBack(const Task& task) {
   // Run a copy: the callback may replace or delete its own task.
   const TimerCallback cb = task.callBack;
   try {
@@ -119,62 +119,57 @@ bool TimerSystem::CallCallBack(Task& task) {
   } catch (...) {
     eng::log::info("调用定时任务回调出错...:unknown error");
   }
-  if (task.count == 1) return true;
-  if (task.count != 0) --task.count;
-  return false;
+}
+
+template <class Task, class IsDue, class Advance>
+void TimerSystem::Walk(std::vector<Task>& list, IsDue isDue, Advance advance) {
+  for (walkIndex_ = 0; walkIndex_ < list.size();) {
+    Task& task = list[walkIndex_];
+    if (!isDue(task)) {
+      ++walkIndex_;
+      continue;
+    }
+    bool ends = true;
+    if (!task.callBack) {
+      eng::log::info("定时任务的回调为空");
+    } else {
+      walkList_ = &list;
+      walkCurrentGone_ = walkCurrentReplaced_ = false;
+      CallCallBack(task);  // `task` may be gone after this
+      walkList_ = nullptr;
+      if (walkCurrentGone_) continue;  // deleted by its callback: the next task is at this index now
+      if (walkCurrentReplaced_) {      // a fresh task with its own due value and count
+        ++walkIndex_;
+        continue;
+      }
+      Task& ran = list[walkIndex_];
+      ends = ran.count == 1;
+      if (!ends && ran.count != 0) --ran.count;
+    }
+    if (ends) {
+      tempTidList.push_back(list[walkIndex_].id);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(walkIndex_));
+    } else {
+      advance(list[walkIndex_]);
+      ++walkIndex_;
+    }
+  }
 }
 
 void TimerSystem::CheckTimeTask() {
   for (auto& t : tempTaskTimeList) taskTimeList.push_back(std::move(t));
   tempTaskTimeList.clear();
-  for (std::size_t i = 0; i < taskTimeList.size();) {
-    PETimeTask& task = taskTimeList[i];
-    if (task.destTime > Clock(task.isRealtime)) {
-      ++i;
-      continue;
-    }
-    const int id = task.id;
-    const bool ends = CallCallBack(task);
-    // The callback may have removed or replaced tasks; find ours again by id at or before i.
-    if (i >= taskTimeList.size() || taskTimeList[i].id != id) {
-      auto it = std::find_if(taskTimeList.begin(), taskTimeList.end(), [id](const PETimeTask& t) { return t.id == id; });
-      if (it == taskTimeList.end()) continue;  // deleted by its callback: the same index now holds the next task
-      i = static_cast<std::size_t>(it - taskTimeList.begin());
-    }
-    if (ends) {
-      tempTidList.push_back(id);
-      taskTimeList.erase(taskTimeList.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      taskTimeList[i].destTime += taskTimeList[i].dest;
-      ++i;
-    }
-  }
+  Walk(
+      taskTimeList, [this](const PETimeTask& t) { return t.destTime <= Clock(t.isRealtime); },
+      [](PETimeTask& t) { t.destTime += t.dest; });
 }
 
 void TimerSystem::CheckFrameTask() {
   for (auto& t : tempTaskFrameList) taskFrameList.push_back(std::move(t));
   tempTaskFrameList.clear();
-  for (std::size_t i = 0; i < taskFrameList.size();) {
-    PEFrameTask& task = taskFrameList[i];
-    if (FrameNumber() < task.destFrame) {
-      ++i;
-      continue;
-    }
-    const int id = task.id;
-    const bool ends = CallCallBack(task);
-    if (i >= taskFrameList.size() || taskFrameList[i].id != id) {
-      auto it = std::find_if(taskFrameList.begin(), taskFrameList.end(), [id](const PEFrameTask& t) { return t.id == id; });
-      if (it == taskFrameList.end()) continue;
-      i = static_cast<std::size_t>(it - taskFrameList.begin());
-    }
-    if (ends) {
-      tempTidList.push_back(id);
-      taskFrameList.erase(taskFrameList.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      taskFrameList[i].destFrame += taskFrameList[i].dest;
-      ++i;
-    }
-  }
+  Walk(
+      taskFrameList, [this](const PEFrameTask& t) { return FrameNumber() >= t.destFrame; },
+      [](PEFrameTask& t) { t.destFrame += t.dest; });
 }
 
 void TimerSystem::RecycleTid() {

@@ -65,10 +65,21 @@ class TimerSystem : public MonoSingleton<TimerSystem> {
   template <class Task>
   bool IsContainsAndDel(std::vector<Task>& list, int id);
   template <class Task>
-  bool CallCallBack(Task& task);
+  bool Replace(std::vector<Task>& list, Task& fresh);
+  template <class Task>
+  void CallCallBack(const Task& task);
+  template <class Task, class IsDue, class Advance>
+  void Walk(std::vector<Task>& list, IsDue isDue, Advance advance);
   void CheckTimeTask();
   void CheckFrameTask();
   void RecycleTid();
+
+  // The walk in progress. Callbacks may delete or replace tasks of the list
+  // being walked; these keep the walk on the right task.
+  const void* walkList_ = nullptr;
+  std::size_t walkIndex_ = 0;
+  bool walkCurrentGone_ = false;
+  bool walkCurrentReplaced_ = false;
 
   static std::mutex obj;
   int tid = 0;
