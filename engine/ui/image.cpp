@@ -154,9 +154,11 @@ void Image::load(const FieldReader& f) {
   std::string s;
   f.read("sprite", s);
   if (!s.empty()) setSprite(s);
-  // "fill": "horizontal" | "vertical" | "radial" makes a filled image ("type" names the component).
+  // "fill" (or "fillMethod"): "horizontal" | "vertical" | "radial" makes a filled
+  // image; "type" is taken by the component's own type name.
   std::string method, origin;
   f.read("fill", method);
+  if (method.empty()) f.read("fillMethod", method);
   f.read("fillOrigin", origin);
   const std::string& who = sceneObject().name();
   if (method == "horizontal") type_ = Type::Filled, fillMethod_ = FillMethod::Horizontal;
