@@ -177,6 +177,22 @@ class Wedge final : public eng::Graphic {
   }
 };
 
+// Draws nothing, still takes pointers: an invisible touch area.
+class TouchArea final : public eng::Graphic {
+ protected:
+  void populateMesh(eng::UiMesh&) override {}
+};
+
+TEST_F(UiFixture, AGraphicWithNoGeometryIsHitButNotDrawn) {
+  eng::Image& under = image("Under", nullptr, {200, 200});
+  auto& area = element("Area", nullptr, {100, 100}).addComponent<TouchArea>();
+  engine.runFrame();
+  ASSERT_EQ(ui().drawList().commands.size(), 1u);
+  EXPECT_EQ(ui().drawList().commands[0].graphic, &under);
+  EXPECT_EQ(ui().raycast(at(0, 0)), &area);
+  EXPECT_EQ(ui().raycast(at(80, 0)), &under);
+}
+
 TEST_F(UiFixture, TheDrawListHoldsVisibleGraphicsInOrderWithGroupAlpha) {
   eng::SceneObject& panel = element("Panel", nullptr, {300, 300});
   auto& group = panel.addComponent<eng::PanelGroup>();
