@@ -213,12 +213,12 @@ def game_panel():
         node("Ranking", [rect(stretch=True)], [view]),
         node("Instruction", [rect(size=[120, 50]), text("实时排名", 30, color="#ffd43b")]),
         node("Energy", [rect(anchor=[1, 0], size=[300, 40], pos=[-190, 110]), image("bar_bg.png", raycast=False)], [
-            node("Fill", [rect(stretch=True), image("bar_fill.png", raycast=False, type="filled",
+            node("Fill", [rect(stretch=True), image("bar_fill.png", raycast=False,
                                                     fillMethod="horizontal", fillOrigin="left", fillAmount=0)]),
         ]),
         node("SpeedUp", [rect(anchor=[1, 0], size=[240, 240], pos=[-190, 280]), image("btn_speedup.png"),
                          {"type": "SpeedUpBtn"}], [
-            node("Cooldown", [rect(stretch=True), image("cd_mask.png", raycast=False, type="filled",
+            node("Cooldown", [rect(stretch=True), image("cd_mask.png", raycast=False,
                                                         fillMethod="radial", fillOrigin="top", fillAmount=0)]),
         ]),
         guide,
@@ -237,7 +237,7 @@ def over_panel():
         label("Rank", "第 1 名", 80, anchor=(0.5, 1), pos=(0, -520), box=(700, 110)),
         label("Level", "第 1 关", 52, anchor=(0.5, 1), pos=(0, -620), box=(700, 80)),
         node("Unlock", [rect(anchor=[0.5, 0.5], size=[640, 56], pos=[0, 230]), image("bar_bg.png", raycast=False)], [
-            node("Fill", [rect(stretch=True), image("bar_fill_green.png", raycast=False, type="filled",
+            node("Fill", [rect(stretch=True), image("bar_fill_green.png", raycast=False,
                                                     fillMethod="horizontal", fillOrigin="left", fillAmount=0)]),
             label("Percent", "0%", 40, box=(300, 56)),
         ]),

@@ -1,0 +1,102 @@
+#pragma once
+// A fresh engine, data folder and archive per test over the game's real
+// assets, with the UI root of the main scene and the race director beside
+// it, and a UI driver that taps elements by path through scripted input.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/app_paths.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/input.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/template.hpp"
+#include "engine/ui/sprite.hpp"
+#include "engine/ui/ui_driver.hpp"
+#include "game/data/game_data.hpp"
+#include "game/data/static_data.hpp"
+#include "game/race/battle_manager.hpp"
+#include "game/race/role_manager.hpp"
+#include "game/race/task_panel.hpp"
+#include "game/register_components.hpp"
+#include "game/ui/game_panel.hpp"
+#include "game/ui/over_panel.hpp"
+#include "game/ui/start_panel.hpp"
+#include "game/ui/ui_manager.hpp"
+
+namespace uitest {
+
+class RaceUiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tilefall-raceui-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    eng::setPersistentDataPath(dir.string());
+    eng::resources().setRoot(TILEFALL_ASSETS);
+    eng::clearTemplateCache();
+    eng::clearSpriteCache();
+    tilefall::registerGameComponents();
+    tilefall::StaticData::Instance().Reset();
+    tilefall::GameData::Instance().Reset();
+    tilefall::RoleManager::Instance().CleanAllRole();
+    engine = std::make_unique<eng::Engine>();
+    input = std::make_shared<eng::ScriptedInput>();
+    engine->input().setSource(input);
+    driver = std::make_unique<eng::UiDriver>(*engine);
+  }
+
+  void TearDown() override {
+    tilefall::RoleManager::Instance().CleanAllRole();
+    driver.reset();
+    engine.reset();
+    tilefall::StaticData::Instance().Reset();
+    tilefall::GameData::Instance().Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  // The archive and the tables, as the boot loads them.
+  void Boot() { tilefall::StaticData::Instance().InitInfo(); }
+
+  // The UI root alone (with a bare director made on first use), or the whole
+  // main-scene layout: director and camera rig under "Game", UI root beside.
+  void BuildUi() { ASSERT_NE(engine->instantiate("Prefabs/Scene/UIRoot"), nullptr); }
+  void BuildScene() {
+    eng::SceneObject& game = engine->createObject("Game");
+    ASSERT_NE(engine->instantiate("Prefabs/Scene/BattleManager", &game), nullptr);
+    ASSERT_NE(engine->instantiate("Prefabs/Scene/CameraRig", &game), nullptr);
+    BuildUi();
+  }
+
+  tilefall::UIManager& ui() { return tilefall::UIManager::Instance(); }
+  tilefall::StartPanel& start() { return *ui().startPanel; }
+  tilefall::GamePanel& hud() { return *ui().gamePanel; }
+  tilefall::OverPanel& over() { return *ui().overPanel; }
+  tilefall::TaskPanel& tasks() { return *ui().taskPanel; }
+  tilefall::BattleManager& director() { return tilefall::BattleManager::Instance(); }
+  std::shared_ptr<tilefall::PlayerInfo> info() { return tilefall::GameData::Instance().PlayerInfo(); }
+  eng::SceneObject* find(const std::string& path) { return engine->find("UIRoot/" + path); }
+  bool active(const std::string& path) {
+    eng::SceneObject* o = engine->find("UIRoot/" + path);
+    return o && o->activeInHierarchy();
+  }
+  void frames(int n) { engine->runFrames(n); }
+  // Taps a UI element by its path below the UI root and waits for the gesture to finish.
+  void tap(const std::string& path) {
+    ASSERT_TRUE(driver->tap("UIRoot/" + path)) << path;
+    while (!driver->idle()) frames(1);
+    frames(1);
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<eng::Engine> engine;
+  std::shared_ptr<eng::ScriptedInput> input;
+  std::unique_ptr<eng::UiDriver> driver;
+};
+
+}  // namespace uitest
