@@ -1,13 +1,67 @@
 // tilefall: the game's executable.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
+#include "app/autoplay.hpp"
+#include "app/trace_image.hpp"
 #include "game/boot/launcher.hpp"
+#include "game/data/game_data.hpp"
+#include "game/data/static_data.hpp"
 
 #ifndef TILEFALL_SOURCE_ASSETS
 #define TILEFALL_SOURCE_ASSETS "assets"
 #endif
+
+namespace {
+
+struct AutoplayArgs {
+  bool enabled = false;
+  int level = 0;  // 0: keep the archive's level
+  int races = 1;
+  std::string report;
+  std::string trace;
+};
+
+int runAutoplay(eng::Engine& engine, const AutoplayArgs& args, int frameLimit) {
+  if (args.level > 0) {
+    // A fresh archive at the asked level; the first race reads it before its first frame.
+    auto info = tilefall::GameData::Instance().PlayerInfo();
+    if (info) {
+      info->Level = args.level;
+      tilefall::GameData::Instance().Save();
+    }
+  }
+  std::ofstream report;
+  if (!args.report.empty()) {
+    report.open(args.report, std::ios::trunc);
+    if (!report) {
+      std::fprintf(stderr, "tilefall: cannot write the report %s\n", args.report.c_str());
+      return 2;
+    }
+  }
+  tilefall::Autoplay::Options options;
+  options.races = args.races;
+  tilefall::Autoplay driver(engine, options);
+  driver.onRace = [&](const tilefall::RaceRecord& r) {
+    if (report) report << r.json() << '\n' << std::flush;
+  };
+  std::int64_t frames = 0;
+  while (driver.step() && !engine.quitRequested()) {
+    engine.runFrame();
+    if (frameLimit > 0 && ++frames >= frameLimit) break;
+  }
+  if (!args.trace.empty()) {
+    if (auto error = tilefall::writeTracePng(args.trace, driver.traces()); !error.empty()) {
+      std::fprintf(stderr, "tilefall: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Tilefall: a ragdoll race down a track of tiles."};
@@ -18,6 +72,7 @@ int main(int argc, char** argv) {
   std::uint64_t seed = 1;
   std::string scene;
   std::string paramUrl;
+  AutoplayArgs autoplay;
   app.add_flag("--headless", headless, "Run without a window, with fixed 1/60 s frames, as fast as possible");
   app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits)")
       ->check(CLI::NonNegativeNumber);
@@ -26,8 +81,19 @@ int main(int argc, char** argv) {
   app.add_option("--seed", seed, "Seed of the random generator");
   app.add_option("--scene", scene, "First scene: Splash or Main (default: Splash with a window, Main headless)");
   app.add_option("--param-url", paramUrl, "Address of the remote parameter fetched during the splash");
+  app.add_flag("--autoplay", autoplay.enabled, "Let the built-in driver play (taps, drags and buttons only)");
+  app.add_option("--level", autoplay.level, "With --autoplay: start a fresh archive at this level (needs --data-dir)")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--races", autoplay.races, "With --autoplay: number of races to play")->check(CLI::PositiveNumber);
+  app.add_option("--report", autoplay.report, "With --autoplay: write one JSON line per race to this file");
+  app.add_option("--trace", autoplay.trace, "With --autoplay: write a top-down PNG of every runner's path");
   CLI11_PARSE(app, argc, argv);
 
+  if (autoplay.level > 0 && dataDir.empty()) {
+    // A fresh archive must never replace the player's own save by accident.
+    std::fprintf(stderr, "tilefall: --level starts a fresh archive and needs an explicit --data-dir\n");
+    return 2;
+  }
   tilefall::LaunchOptions options;
   options.headless = headless;
   options.seed = seed;
@@ -39,12 +105,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tilefall: %s\n", error->c_str());
     return 2;
   }
+  if (autoplay.level > 0) std::filesystem::remove(options.dataDir / "persistentInfo.json");
   if (!headless) {
     std::fprintf(stderr, "tilefall: this build has no window yet; run it with --headless (see --help)\n");
     return 2;
   }
 
   auto engine = tilefall::launch(options);
+  if (autoplay.enabled) return runAutoplay(*engine, autoplay, frames);
   if (frames > 0) {
     engine->runFrames(frames);
   } else {
