@@ -3,6 +3,7 @@
 // element's rectangle, optionally filled only in part: horizontally,
 // vertically or radially around the centre, by a fill amount from 0 to 1.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,7 @@ class Image : public Graphic {
   void setSprite(std::shared_ptr<const Sprite> s);
   // Loads the sprite by resource path; an unknown path leaves the image without sprite (and warns).
   bool setSprite(std::string_view path);
+  void setSprite(std::nullptr_t) { setSprite(std::shared_ptr<const Sprite>{}); }
   // Drawn instead of the sprite while set.
   const std::shared_ptr<const Sprite>& overrideSprite() const { return override_; }
   void setOverrideSprite(std::shared_ptr<const Sprite> s);

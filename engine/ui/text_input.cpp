@@ -45,7 +45,8 @@ void TextInput::onFocus() { focused_ = true; }
 
 void TextInput::onBlur() {
   focused_ = false;
-  onEndEdit.emit(text_);
+  // While the field is being destroyed its listeners may be gone already.
+  if (!isBeingDestroyed()) onEndEdit.emit(text_);
 }
 
 void TextInput::receiveInput(std::string_view typed, bool backspace, bool enter) {
