@@ -9,7 +9,10 @@ void registerUiComponents();  // engine/ui/register_ui.cpp
 
 namespace eng {
 
+void registerPhysicsComponents();  // engine/physics/register_physics.cpp
+
 void registerEngineComponents() {
+  registerPhysicsComponents();
   registerRenderComponents();
   registerAudioComponents();
   registerUiComponents();
