@@ -34,7 +34,13 @@ RectLayout& Canvas::layout() {
   return sceneObject().addComponent<RectLayout>();
 }
 
+bool Canvas::nested() const {
+  const SceneObject* p = sceneObject().parent();
+  return p && p->getComponentInParent<Canvas>() != nullptr;
+}
+
 void Canvas::refresh() {
+  if (nested()) return;
   const float s = scale();
   const Vec2 sc = screen();
   SceneObject& o = sceneObject();

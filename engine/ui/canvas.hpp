@@ -32,6 +32,9 @@ class Canvas final : public UiComponent {
   Vec2 screenToCanvas(Vec2 screenPoint) const;
   Vec2 canvasToScreen(Vec2 canvasPoint) const;
 
+  // A canvas below another canvas is laid out, hit and drawn as a plain
+  // element of the outer one; only top canvases take the screen.
+  bool nested() const;
   // Applies the screen size to the canvas's rectangle and placement; the UI
   // calls it every frame, and it writes only when something changed.
   void refresh();

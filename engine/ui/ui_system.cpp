@@ -101,7 +101,7 @@ void UiSystem::sortCanvases() {
   sorted_.clear();
   for (const auto& r : canvases_) {
     Canvas* c = r.get();
-    if (!c || c->isBeingDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (!c || c->isBeingDestroyed() || !c->isActiveAndEnabled() || c->nested()) continue;
     sorted_.push_back(c);
     for (std::size_t i = sorted_.size() - 1; i > 0 && sorted_[i - 1]->sortOrder > c->sortOrder; --i)
       std::swap(sorted_[i - 1], sorted_[i]);

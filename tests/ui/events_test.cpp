@@ -67,6 +67,15 @@ TEST_F(Events, TheTopmostRaycastTargetIsHit) {
   EXPECT_EQ(hit(at(50, 0)), &top.sceneObject());
   overlay.sortOrder = -5;
   EXPECT_EQ(hit(at(50, 0)), &back.sceneObject());
+
+  // A canvas inside another is one more element of it: drawn once, hit in tree order.
+  overlayObj.setParent(&canvasObject, false);
+  overlayObj.getComponent<eng::RectLayout>()->setAnchoredPosition({0, 0});
+  engine.runFrame();
+  EXPECT_EQ(hit(at(50, 0)), &top.sceneObject());
+  int drawn = 0;
+  for (const auto& c : ui().drawList().commands) drawn += c.graphic == &top;
+  EXPECT_EQ(drawn, 1);
 }
 
 TEST_F(Events, AClosedPanelLetsTouchesThroughAndAnOpenOneBlocks) {
