@@ -66,7 +66,8 @@ class Probe : public eng::Component {
  private:
   void step(const char* what, const std::function<void(Probe&)>& action) {
     note(what);
-    if (action) action(*this);
+    // A copy, so an action may replace or clear itself.
+    if (auto run = action) run(*this);
   }
 };
 

@@ -142,7 +142,11 @@ TEST_F(Lifecycle, DestructionFromInsideHooks) {
   };
   const std::vector<Case> cases = {
       {"start destroys itself", [](Probe& a, Probe&) { a.atStart = [](Probe& s) { s.engine().destroy(s.sceneObject()); }; }, true, false},
-      {"frame destroys the other", [](Probe& a, Probe& b) { a.atFrame = [&b](Probe& s) { s.engine().destroy(b.sceneObject()); }; }, false, true},
+      {"frame destroys the other", [](Probe& a, Probe& b) {
+         a.atFrame = [other = eng::Ref<Probe>(b)](Probe& s) {
+           if (other) s.engine().destroy(other->sceneObject());
+         };
+       }, false, true},
       {"late step destroys both", [](Probe& a, Probe& b) {
          a.atLateFrame = [&b](Probe& s) { s.engine().destroy(b.sceneObject()); s.engine().destroy(s.sceneObject()); };
        }, true, true},
