@@ -7,6 +7,7 @@
 #include "engine/core/fields.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/physics/physics_body.hpp"
+#include "engine/physics/physics_world.hpp"
 #include "engine/render/renderers.hpp"
 #include "game/core/object_pool.hpp"
 #include "game/core/timer_system.hpp"
@@ -17,7 +18,6 @@
 #include "game/race/level.hpp"
 #include "game/race/nlerp.hpp"
 #include "game/race/player.hpp"
-#include "game/race/race_physics.hpp"
 #include "game/race/terminus.hpp"
 
 namespace tilefall {
@@ -57,7 +57,9 @@ eng::Vec3 Player::Position() const {
 }
 
 void Player::onStart() {
-  racephysics::CollectBodies(sceneObject(), rigidbodys);
+  std::vector<eng::PhysicsBody*> found;
+  sceneObject().getComponentsInChildren(found);
+  rigidbodys.assign(found.begin(), found.end());
   CloseRigidbodys();
   eng::SceneObject* h = hips.get();
   rigidbody.reset(h ? h->getComponent<eng::PhysicsBody>() : nullptr);
@@ -216,14 +218,18 @@ void Player::RayUpdate() {
   const eng::Vec3 pos = Position();
   BattleManager& bm = BattleManager::Instance();
 
-  if (eng::SceneObject* hit = racephysics::RaycastDown(pos, kProbeLength, eng::layers::mask("Cube"))) {
+  // Only tiles count as ground; pickups and pads are triggers and are skipped.
+  static const std::uint32_t cubeMask = eng::layers::mask("Cube");  // layer numbers are fixed for the process
+  eng::RaycastHit ray;
+  if (eng::raycast(pos, {0, -1, 0}, kProbeLength, ray, cubeMask, eng::TriggerHits::Ignore)) {
+    const eng::SceneObject* hit = ray.sceneObject;
     if (isExitCube) {
       isExitCube = false;
       isFlight = false;
       const eng::Vec2 p = engine().input().pointerPosition();
       oldMousePos = {p.x, p.y, 0};
     }
-    if (const Cube* tile = hit->getComponent<Cube>()) {
+    if (const Cube* tile = hit ? hit->getComponent<Cube>() : nullptr) {
       id = tile->id;
       if (const Level* lv = bm.level.get()) {
         if (Cube* ahead = lv->GetCube(id + LookAhead(speed), true))
