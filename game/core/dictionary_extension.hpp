@@ -3,6 +3,11 @@
 
 #include <vector>
 
+namespace eng {
+class SceneObject;
+class RectLayout;
+}  // namespace eng
+
 namespace tilefall::DictionaryExtension {
 
 // The value under `key`, or a default value (null for pointers) when absent. Adds nothing.
@@ -20,5 +25,8 @@ std::vector<typename Map::mapped_type> GetValueList(const Map& dict) {
   for (const auto& kv : dict) out.push_back(kv.second);
   return out;
 }
+
+// The UI rectangle layout on the same scene object, or null.
+eng::RectLayout* GetRectTransform(const eng::SceneObject& transform);
 
 }  // namespace tilefall::DictionaryExtension

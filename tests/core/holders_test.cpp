@@ -7,6 +7,7 @@
 
 #include "core_fixture.hpp"
 #include "engine/core/fields.hpp"
+#include "engine/ui/rect_layout.hpp"
 #include "game/core/dictionary_extension.hpp"
 #include "game/core/lazy_singleton.hpp"
 #include "game/core/mono_singleton.hpp"
@@ -229,6 +230,15 @@ TEST(DictionaryExtension, GetValueListIsANewListInEnumerationOrder) {
   list[0] = "z";
   EXPECT_EQ(m.size(), 3u);
   EXPECT_EQ(m[1], "a");
+}
+
+TEST_F(Holders, GetRectTransformFindsTheLayoutOfTheSameObject) {
+  eng::SceneObject& plain = engine.createObject("plain");
+  eng::SceneObject& ui = engine.createObject("ui");
+  eng::RectLayout& layout = ui.addComponent<eng::RectLayout>();
+  engine.createObject("child", &plain).addComponent<eng::RectLayout>();
+  EXPECT_EQ(tilefall::DictionaryExtension::GetRectTransform(ui), &layout);
+  EXPECT_EQ(tilefall::DictionaryExtension::GetRectTransform(plain), nullptr) << "a child's layout is not its own";
 }
 
 }  // namespace
