@@ -39,11 +39,6 @@ class TaskPanelTest : public RaceUiTest {
   }
   tilefall::TaskItem& overRow(std::size_t i) { return *tasks().overTaskItemList[i]; }
   tilefall::TaskItem& gameRow(std::size_t i) { return *tasks().gameTaskItemList[i]; }
-  // The progress record as the archive file holds it.
-  std::string archive() {
-    std::ifstream in(dir / "persistentInfo.json");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
 };
 
 TEST_F(TaskPanelTest, ProgressAddsUpOverAttemptsUntilEveryTaskIsMet) {
@@ -70,7 +65,7 @@ TEST_F(TaskPanelTest, ProgressAddsUpOverAttemptsUntilEveryTaskIsMet) {
   EXPECT_THAT(t.isPassTaskList, testing::ElementsAre(true, true));
 
   tilefall::GameData::Instance().Save();
-  EXPECT_THAT(archive(), testing::HasSubstr("\"DiamondNumber\":5"));
+  EXPECT_THAT(ArchiveText(), testing::HasSubstr("\"DiamondNumber\":5"));
 }
 
 struct RuleCase {
@@ -141,7 +136,7 @@ TEST_F(TaskPanelTest, AFreshLevelStoresANewProgressRecordAtOnce) {
   tasks().SetTask({Row(101)});
   ASSERT_NE(info()->TaskInfo, nullptr);
   EXPECT_EQ(info()->TaskInfo->Ranking, 10);
-  EXPECT_THAT(archive(), testing::HasSubstr("\"Ranking\":10"));
+  EXPECT_THAT(ArchiveText(), testing::HasSubstr("\"Ranking\":10"));
   // The panel changes the very record the archive holds.
   tasks().SendTaskInfo(TaskType::Ranking, 4);
   EXPECT_EQ(info()->TaskInfo->Ranking, 4);

@@ -7,8 +7,12 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "engine/core/app_paths.hpp"
 #include "engine/core/engine.hpp"
@@ -17,9 +21,11 @@
 #include "engine/core/template.hpp"
 #include "engine/ui/sprite.hpp"
 #include "engine/ui/ui_driver.hpp"
+#include "game/bridge/host_activity.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/static_data.hpp"
 #include "game/race/battle_manager.hpp"
+#include "game/race/player.hpp"
 #include "game/race/role_manager.hpp"
 #include "game/race/task_panel.hpp"
 #include "game/register_components.hpp"
@@ -29,6 +35,33 @@
 #include "game/ui/ui_manager.hpp"
 
 namespace uitest {
+
+// A host that records every call by method name (advertisements then wait
+// for answers that never come, so tests install it only to read events).
+class RecordingHost : public tilefall::HostActivity {
+ public:
+  struct Record {
+    std::string method;
+    std::vector<tilefall::HostArg> args;
+  };
+  void Call(const std::string& method, const std::vector<tilefall::HostArg>& args) override {
+    calls.push_back({method, args});
+  }
+  bool CallBool(const std::string&) override { return false; }
+  // The string arguments of every call of `method`, joined by commas.
+  std::vector<std::string> Of(const std::string& method) const {
+    std::vector<std::string> out;
+    for (const auto& c : calls) {
+      if (c.method != method) continue;
+      std::string joined;
+      for (const auto& a : c.args)
+        if (const auto* s = std::get_if<std::string>(&a)) joined += (joined.empty() ? "" : ",") + *s;
+      out.push_back(joined);
+    }
+    return out;
+  }
+  std::vector<Record> calls;
+};
 
 class RaceUiTest : public ::testing::Test {
  protected:
@@ -51,6 +84,7 @@ class RaceUiTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    tilefall::SetHost(nullptr);
     tilefall::RoleManager::Instance().CleanAllRole();
     driver.reset();
     engine.reset();
@@ -91,6 +125,27 @@ class RaceUiTest : public ::testing::Test {
     ASSERT_TRUE(driver->tap("UIRoot/" + path)) << path;
     while (!driver->idle()) frames(1);
     frames(1);
+  }
+
+  // A runner that stands still (its own steps off) with its hips at a point.
+  tilefall::Player& Runner(const std::string& name, int id, bool isAI, eng::Vec3 at = {0, 0, 10}) {
+    eng::SceneObject& root = engine->createObject(name);
+    eng::SceneObject& hips = engine->createObject("Hips", &root);
+    hips.setPosition(at);
+    tilefall::Player& p = root.addComponent<tilefall::Player>();
+    p.hips = &hips;
+    p.isOver = true;
+    p.roleName = name;
+    p.SetID(id);
+    p.SetAI(isAI);
+    tilefall::RoleManager::Instance().AddRole(&p);
+    if (!isAI) director().player = &p;
+    return p;
+  }
+  // The archive file as it is on disk.
+  std::string ArchiveText() const {
+    std::ifstream in(dir / "persistentInfo.json");
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   std::filesystem::path dir;
