@@ -1,0 +1,46 @@
+#pragma once
+// The audio backend over SDL2_mixer. Each source (voice) gets a channel of
+// its own from a reserved range, so its clip, loop and volume are separate;
+// one-shots go to the free channels above that range and overlap freely.
+// Clips are decoded once and kept.
+
+#include <SDL_mixer.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/audio/audio.hpp"
+
+namespace eng::platform {
+
+class MixerAudio final : public AudioBackend {
+ public:
+  static constexpr int kVoiceChannels = 16;
+  static constexpr int kChannels = 48;
+
+  // Null (with a warning) when no audio device opens; the game then stays silent.
+  static std::unique_ptr<MixerAudio> open();
+  ~MixerAudio() override;
+  MixerAudio(const MixerAudio&) = delete;
+  MixerAudio& operator=(const MixerAudio&) = delete;
+
+  void play(std::uintptr_t voice, const AudioClip& clip, float volume, bool loop) override;
+  void stop(std::uintptr_t voice) override;
+  void setVolume(std::uintptr_t voice, float volume) override;
+  void playOneShot(const AudioClip& clip, float volume) override;
+
+ private:
+  MixerAudio() = default;
+  Mix_Chunk* chunk(const AudioClip& clip);
+  int channelOf(std::uintptr_t voice, bool create);
+
+  struct ChunkFree {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+  };
+  std::unordered_map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> chunks_;
+  std::unordered_map<std::uintptr_t, int> channels_;
+};
+
+}  // namespace eng::platform
