@@ -212,6 +212,8 @@ def game_panel():
         button("Reset", "btn_red.png", "重来", anchor=(1, 1), pos=(-130, -75), box=(200, 90), caption_size=40),
         node("Ranking", [rect(stretch=True)], [view]),
         node("Instruction", [rect(size=[120, 50]), text("实时排名", 30, color="#ffd43b")]),
+        # Below the boost button: the dim blocks the track, the button stays pressable and stands out.
+        guide,
         node("Energy", [rect(anchor=[1, 0], size=[300, 40], pos=[-190, 110]), image("bar_bg.png", raycast=False)], [
             node("Fill", [rect(stretch=True), image("bar_fill.png", raycast=False,
                                                     fillMethod="horizontal", fillOrigin="left", fillAmount=0)]),
@@ -221,7 +223,6 @@ def game_panel():
             node("Cooldown", [rect(stretch=True), image("cd_mask.png", raycast=False,
                                                         fillMethod="radial", fillOrigin="top", fillAmount=0)]),
         ]),
-        guide,
     ])
 
 
