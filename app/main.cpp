@@ -6,6 +6,8 @@
 
 #include "app/autoplay.hpp"
 #include "app/trace_image.hpp"
+#include "engine/platform/window.hpp"
+#include "game/effects/fps.hpp"
 #include "game/boot/launcher.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/static_data.hpp"
@@ -73,6 +75,9 @@ int main(int argc, char** argv) {
   std::string scene;
   std::string paramUrl;
   AutoplayArgs autoplay;
+  eng::platform::WindowOptions window;
+  bool showFps = false;
+  std::string size;
   app.add_flag("--headless", headless, "Run without a window, with fixed 1/60 s frames, as fast as possible");
   app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits)")
       ->check(CLI::NonNegativeNumber);
@@ -87,7 +92,23 @@ int main(int argc, char** argv) {
   app.add_option("--races", autoplay.races, "With --autoplay: number of races to play")->check(CLI::PositiveNumber);
   app.add_option("--report", autoplay.report, "With --autoplay: write one JSON line per race to this file");
   app.add_option("--trace", autoplay.trace, "With --autoplay: write a top-down PNG of every runner's path");
+  app.add_flag("--fps", showFps, "With a window: show the frame-rate overlay");
+  app.add_flag("--fullscreen", window.fullscreen, "With a window: start in fullscreen (F11 toggles)");
+  app.add_option("--size", size, "With a window: its size as WIDTHxHEIGHT (default 540x960)");
+  app.add_option("--screenshot", window.screenshot, "Write a PNG of frame --at-frame and exit (offscreen, fixed frames)");
+  app.add_option("--at-frame", window.screenshotFrame, "The frame --screenshot takes (default 1)")
+      ->check(CLI::PositiveNumber);
+  app.add_flag("--render-stats", window.printStats, "With a window: print draw calls, triangles and frame times");
   CLI11_PARSE(app, argc, argv);
+
+  if (!size.empty() && std::sscanf(size.c_str(), "%dx%d", &window.width, &window.height) != 2) {
+    std::fprintf(stderr, "tilefall: --size wants WIDTHxHEIGHT, for example 540x960\n");
+    return 2;
+  }
+  if (headless && !window.screenshot.empty()) {
+    std::fprintf(stderr, "tilefall: --screenshot draws, so it needs a display; leave out --headless\n");
+    return 2;
+  }
 
   if (autoplay.level > 0 && dataDir.empty()) {
     // A fresh archive must never replace the player's own save by accident.
@@ -107,8 +128,39 @@ int main(int argc, char** argv) {
   }
   if (autoplay.level > 0) std::filesystem::remove(options.dataDir / "persistentInfo.json");
   if (!headless) {
-    std::fprintf(stderr, "tilefall: this build has no window yet; run it with --headless (see --help)\n");
-    return 2;
+    if (auto problem = eng::platform::displayProblem()) {
+      std::fprintf(stderr,
+                   "tilefall: no display to open a window on (%s); run headless instead: "
+                   "--headless [--frames N] [--seed N] [--data-dir DIR] [--autoplay [--races N] [--report FILE]]\n",
+                   problem->c_str());
+      return 2;
+    }
+    window.fontFile = (std::filesystem::path(assetsDir) / "Fonts" / "default.ttf").string();
+    window.scriptedInput = autoplay.enabled;
+    std::unique_ptr<tilefall::Autoplay> driver;
+    eng::platform::WindowedRun run;
+    run.frameLimit = frames;
+    run.makeEngine = [&] {
+      auto engine = tilefall::launch(options);
+      if (showFps) tilefall::AddFrameRateOverlay(*engine);
+      return engine;
+    };
+    run.beforeFrame = [&](eng::Engine& engine) {
+      if (!autoplay.enabled) return true;
+      if (!driver) {
+        if (autoplay.level > 0) {
+          if (auto info = tilefall::GameData::Instance().PlayerInfo()) {
+            info->Level = autoplay.level;
+            tilefall::GameData::Instance().Save();
+          }
+        }
+        tilefall::Autoplay::Options o;
+        o.races = autoplay.races;
+        driver = std::make_unique<tilefall::Autoplay>(engine, o);
+      }
+      return driver->step();
+    };
+    return eng::platform::runWindowed(window, run);
   }
 
   auto engine = tilefall::launch(options);

@@ -12,6 +12,8 @@ void registerGameComponents() {
   registerTrackComponents();
   registerUiComponents();
   registerBridgeComponents();
+  registerUiGraphicsComponents();
+  registerEffectsComponents();
 }
 
 }  // namespace tilefall

@@ -12,5 +12,7 @@ void registerRaceCoreComponents();
 void registerTrackComponents();
 void registerUiComponents();
 void registerBridgeComponents();
+void registerUiGraphicsComponents();
+void registerEffectsComponents();
 
 }  // namespace tilefall

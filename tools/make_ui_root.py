@@ -343,10 +343,10 @@ def main():
         game_panel(),
         over_panel(),
         task_panel(),
-        panel_object("ShopPanel", "BasePanel", False),
-        panel_object("SkinPanel", "BasePanel", False),
-        panel_object("TreasureBoxPanel", "BasePanel", False),
-        panel_object("ExitPanel", "BasePanel", False),
+        {"name": "ShopPanel", "template": "Prefabs/Scene/ShopPanel"},
+        {"name": "SkinPanel", "template": "Prefabs/Scene/SkinPanel"},
+        {"name": "TreasureBoxPanel", "template": "Prefabs/Scene/TreasureBoxPanel"},
+        {"name": "ExitPanel", "template": "Prefabs/Scene/ExitPanel"},
     ])
     path = os.path.join(assets, "Prefabs", "Scene", "UIRoot.template.json")
     os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -4,6 +4,7 @@
 #include "game/bridge/ad_control.hpp"
 #include "game/data/static_data.hpp"
 #include "game/race/battle_manager.hpp"
+#include "game/ui/exit_panel.hpp"
 
 namespace tilefall {
 
@@ -21,6 +22,10 @@ void Main::onStart() {
   AdControl::Instance().ShowBanner();
 }
 
-void Main::onFrame() {}
+void Main::onFrame() {
+  // The back key asks before quitting, over whatever is showing.
+  if (engine().input().keyDown(eng::Key::Escape))
+    if (ExitPanel* exit = ExitPanel::Find()) exit->Open();
+}
 
 }  // namespace tilefall

@@ -1,0 +1,40 @@
+#include "game/ui/exit_panel.hpp"
+
+#include "engine/core/engine.hpp"
+#include "engine/core/fields.hpp"
+#include "engine/ui/controls.hpp"
+#include "game/bridge/ad_control.hpp"
+#include "game/ui/ui_bind.hpp"
+#include "game/ui/ui_manager.hpp"
+
+namespace tilefall {
+
+ExitPanel* ExitPanel::Find() {
+  UIManager* ui = UIManager::m_instance.get();
+  return ui ? dynamic_cast<ExitPanel*>(ui->exitPanel.get()) : nullptr;
+}
+
+void ExitPanel::load(const eng::FieldReader& f) {
+  yes = f.component<eng::Button>("yes");
+  no = f.component<eng::Button>("no");
+  close = f.component<eng::Button>("close");
+}
+
+void ExitPanel::onStart() {
+  if (eng::Button* b = yes.get()) b->onClick.connect(Bind(this, &ExitPanel::Yes));
+  if (eng::Button* b = no.get()) b->onClick.connect(Bind(this, &ExitPanel::No));
+  if (eng::Button* b = close.get()) b->onClick.connect(Bind(static_cast<BasePanel*>(this), &BasePanel::Close));
+}
+
+void ExitPanel::Open() {
+  Show();
+  AdControl::Instance().ShowIntAd("exit_game");
+}
+
+// The platform decides what quitting means (the desktop closes its window,
+// the phone's activity finishes); the engine only records the request.
+void ExitPanel::Yes() { engine().quit(); }
+
+void ExitPanel::No() { Close(); }
+
+}  // namespace tilefall

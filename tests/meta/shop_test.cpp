@@ -1,0 +1,154 @@
+// The skin shop through taps: instalments, unlock and selection, the models,
+// the backgrounds by item number.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.hpp"
+#include "game/core/dictionary_extension.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/sprite.hpp"
+#include "engine/ui/state_flags.hpp"
+#include "engine/ui/text.hpp"
+#include "game/ui/shop_item.hpp"
+#include "game/ui/shop_panel.hpp"
+#include "game/ui/skin_model.hpp"
+#include "meta_fixture.hpp"
+
+namespace metatest {
+namespace {
+
+using tilefall::RoleIndex;
+using tilefall::ShopItem;
+using tilefall::ShopPanel;
+
+class ShopTest : public MetaTest {
+ protected:
+  ShopPanel& shop() {
+    ShopPanel* s = ShopPanel::Find();
+    EXPECT_NE(s, nullptr);
+    return *s;
+  }
+  ShopItem& item(int id) { return *tilefall::DictionaryExtension::TryGet(shop().shopItemDic, id).get(); }
+  std::string itemPath(int id) { return "UIRoot/ShopPanel/Grid/Content/Item_" + std::to_string(RoleIndex(id)); }
+  eng::StateFlags& model(int id) { return *shop().animator[static_cast<std::size_t>(RoleIndex(id))]; }
+  std::string countText(int id) { return item(id).count->text(); }
+  const tilefall::RolePriceInfo* entry(const tilefall::PlayerInfo& p, int id) {
+    for (const auto& e : p.RolePriceInfoList)
+      if (e.ID == id) return &e;
+    return nullptr;
+  }
+  void OpenShop() {
+    Tap("UIRoot/StartPanel/Shop");
+    ASSERT_TRUE(shop().IsShown());
+  }
+};
+
+// A gold skin of 400 bought with 150 and then 300 gold.
+TEST_F(ShopTest, SkinBoughtInTwoInstalmentsIsUnlockedAndSelected) {
+  BuildScene();
+  OpenShop();
+  ASSERT_EQ(item(206).info->Price, 400);
+  EXPECT_FALSE(model(206).sceneObject().activeSelf()) << "no payment yet, no model";
+
+  info()->Gold = 150;
+  Tap(itemPath(206));
+  EXPECT_EQ(info()->Gold, 0);
+  EXPECT_EQ(countText(206), "250");
+  EXPECT_TRUE(item(206).isLock);
+  EXPECT_TRUE(model(206).sceneObject().activeSelf()) << "a paid skin shows its model";
+  EXPECT_EQ(shop().gold->text(), "0");
+  EXPECT_EQ(info()->SelectRoleID, 201);
+  ASSERT_NE(entry(*onDisk(), 206), nullptr);
+  EXPECT_EQ(entry(*onDisk(), 206)->Price, 250);
+
+  info()->Gold = 300;
+  Tap(itemPath(206));
+  EXPECT_EQ(info()->Gold, 50);
+  EXPECT_FALSE(item(206).isLock);
+  EXPECT_FALSE(item(206).count->sceneObject().activeSelf());
+  EXPECT_FALSE(item(206).bg->enabled());
+  EXPECT_EQ(info()->SelectRoleID, 206);
+  EXPECT_EQ(shop().selectItem.get(), &item(206));
+  EXPECT_TRUE(item(206).select->sceneObject().activeSelf());
+  EXPECT_FALSE(item(201).select->sceneObject().activeSelf());
+  EXPECT_TRUE(model(206).get("IsSelect"));
+  EXPECT_FALSE(model(201).get("IsSelect"));
+  const auto disk = onDisk();
+  EXPECT_EQ(disk->SelectRoleID, 206);
+  EXPECT_EQ(disk->Gold, 50);
+  ASSERT_NE(entry(*disk, 206), nullptr);
+  EXPECT_EQ(entry(*disk, 206)->Price, 0);
+
+  // The shop shown again keeps the state the archive says.
+  Tap("UIRoot/ShopPanel/Close");
+  EXPECT_FALSE(shop().IsShown());
+  EXPECT_FALSE(shop().roleGo->activeSelf());
+  OpenShop();
+  EXPECT_FALSE(item(206).isLock);
+  EXPECT_TRUE(model(206).get("IsSelect"));
+}
+
+// A tap on an unlocked skin selects it; a locked one with no balance in its currency does nothing.
+TEST_F(ShopTest, TapsOnOwnedAndUnaffordableSkins) {
+  info()->RolePriceInfoList.push_back({302, 0});
+  info()->Gold = 500;  // the crown skin must not take another currency
+  tilefall::GameData::Instance().Save();
+  BuildScene();
+  OpenShop();
+
+  Tap(itemPath(401));
+  EXPECT_TRUE(item(401).isLock);
+  EXPECT_EQ(countText(401), "5");
+  EXPECT_EQ(info()->Gold, 500);
+  EXPECT_EQ(entry(*onDisk(), 401), nullptr);
+  EXPECT_FALSE(model(401).sceneObject().activeSelf());
+
+  Tap(itemPath(302));
+  EXPECT_EQ(info()->SelectRoleID, 302);
+  EXPECT_TRUE(model(302).get("IsSelect"));
+  EXPECT_FALSE(model(201).get("IsSelect"));
+  Tap(itemPath(201));
+  EXPECT_EQ(info()->SelectRoleID, 201);
+  EXPECT_FALSE(model(302).get("IsSelect"));
+  EXPECT_TRUE(model(201).get("IsSelect"));
+}
+
+// Item 0 keeps its own background; item k uses the picture numbered k + 1, two digits below 10.
+TEST_F(ShopTest, LockedBackgroundsByItemNumber) {
+  BuildScene();
+  struct Case {
+    int index;
+    const char* sprite;
+  } cases[] = {{0, "Textures/UI/img_01_frame@3x"}, {1, "Textures/UI/img_02_frame@3x"},
+               {8, "Textures/UI/img_09_frame@3x"}, {9, "Textures/UI/img_10_frame@3x"}};
+  std::vector<ShopItem*> items;
+  shop().sceneObject().getComponentsInChildren(items);
+  for (const Case& c : cases) {
+    ASSERT_LT(c.index, static_cast<int>(items.size()));
+    const auto* s = items[static_cast<std::size_t>(c.index)]->bg->sprite().get();
+    ASSERT_NE(s, nullptr) << c.index;
+    EXPECT_EQ(s->path, c.sprite);
+  }
+}
+
+// The shop's models follow the table: a copy has the same body and colour, and flags at rest.
+TEST_F(ShopTest, ModelCopiesCarryTheSkin) {
+  BuildScene();
+  const auto row = tilefall::StaticData::Instance().GetRoleInfo(303);
+  eng::SceneObject* copy = shop().GetRoleGo(*row);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->parent(), nullptr);
+  EXPECT_FALSE(copy->activeSelf()) << "the model of an unpaid skin is inactive";
+  auto* m = copy->getComponent<tilefall::SkinModel>();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->role, row);
+  ASSERT_TRUE(m->body.valid());
+  EXPECT_EQ(m->body->name(), *row->PrefabName);
+  auto* flags = copy->getComponent<eng::StateFlags>();
+  ASSERT_NE(flags, nullptr);
+  EXPECT_TRUE(flags->has("IsSelect"));
+  EXPECT_TRUE(flags->has("IsShow"));
+  EXPECT_FALSE(flags->get("IsSelect"));
+}
+
+}  // namespace
+}  // namespace metatest
