@@ -50,6 +50,7 @@ void ScrollCircle::Stop() {
   ContentPostionCanage.emit(eng::Vec2{});
   OnPointerExit();
   movementType = Movement::Clamped;
+  stopMovement();  // no glide after the release either: the knob stays in the centre
   if (eng::RectLayout* knob = content.get()) knob->setAnchoredPosition({0, 0});
 }
 
