@@ -11,6 +11,7 @@ void registerGameComponents() {
   registerRaceCoreComponents();
   registerTrackComponents();
   registerUiComponents();
+  registerMetaComponents();
   registerBridgeComponents();
   registerUiGraphicsComponents();
   registerEffectsComponents();

@@ -11,6 +11,7 @@ void registerBootComponents();
 void registerRaceCoreComponents();
 void registerTrackComponents();
 void registerUiComponents();
+void registerMetaComponents();
 void registerBridgeComponents();
 void registerUiGraphicsComponents();
 void registerEffectsComponents();
