@@ -150,5 +150,37 @@ TEST_F(ShopTest, ModelCopiesCarryTheSkin) {
   EXPECT_FALSE(flags->get("IsSelect"));
 }
 
+// The animation follows the flags and always returns the model to the pose it was given.
+TEST_F(ShopTest, ModelAnimationFollowsItsFlags) {
+  BuildScene();
+  eng::SceneObject& stand = engine->createObject("Stand");
+  eng::SceneObject* copy = shop().GetRoleGo(*tilefall::StaticData::Instance().GetRoleInfo(202));
+  ASSERT_NE(copy, nullptr);
+  copy->setParent(&stand, false);
+  const eng::Vec3 pos{10, 20, 0}, scale{2, 2, 2};
+  copy->setLocalPosition(pos);
+  copy->setLocalScale(scale);
+  auto& flags = *copy->getComponent<eng::StateFlags>();
+  flags.set("IsSelect", true);  // while inactive: the hop starts when the model appears
+  frames(10);
+  EXPECT_EQ(copy->localPosition(), pos);
+  copy->setActive(true);
+  frames(10);
+  EXPECT_GT(copy->localPosition().y, pos.y);
+  flags.set("IsSelect", false);
+  EXPECT_EQ(copy->localPosition(), pos);
+  frames(10);
+  EXPECT_EQ(copy->localPosition(), pos);
+
+  flags.set("IsShow", true);
+  EXPECT_EQ(copy->localScale(), (eng::Vec3{0, 0, 0})) << "pops in from nothing";
+  seconds(0.5f);
+  EXPECT_NEAR(copy->localScale().x, 2.0f, 1e-4f);
+  EXPECT_GT(eng::angleBetween(copy->localRotation(), eng::Quat{}), 1.0f) << "sways";
+  copy->setActive(false);  // hidden mid-animation: back at rest
+  EXPECT_EQ(copy->localScale(), scale);
+  EXPECT_EQ(copy->localRotation(), eng::Quat{});
+}
+
 }  // namespace
 }  // namespace metatest

@@ -127,6 +127,9 @@ TEST_F(TreasureBoxTest, NineBoxesGiveEveryAwardOnce) {
       auto* won = tilefall::DictionaryExtension::TryGet(shop->shopItemDic, 305).get();
       EXPECT_FALSE(won->isLock);
       EXPECT_FALSE(won->count->sceneObject().activeSelf());
+      // The selection moved outside the shop: only the new skin's model plays its selected animation.
+      EXPECT_TRUE(shop->animator[static_cast<std::size_t>(tilefall::RoleIndex(305))]->get("IsSelect"));
+      EXPECT_FALSE(shop->animator[static_cast<std::size_t>(tilefall::RoleIndex(201))]->get("IsSelect"));
       shop->Close();
     }
 
