@@ -112,7 +112,12 @@ void Engine::destroyImmediate(SceneObject& o) {
 
 void Engine::teardown(SceneObject& o) {
   markSubtree(o, &Engine::markDestroying);
-  for (std::size_t i = 0; i < o.components_.size(); ++i) retireComponent(*o.components_[i]);
+  // Tweens die with their target while it still exists, so kill callbacks never see freed memory.
+  if (tweens_.count() > 0) tweens_.killAll(&o);
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    if (tweens_.count() > 0) tweens_.killAll(o.components_[i].get());
+    retireComponent(*o.components_[i]);
+  }
   for (std::size_t i = 0; i < o.children_.size(); ++i) teardown(*o.children_[i]);
 }
 

@@ -88,13 +88,18 @@ class SplashTest : public ::testing::Test {
     eng::resources().setRoot(std::filesystem::path(__FILE__).parent_path() / "assets");
     eng::clearTemplateCache();
     gameSettings() = GameSettings{};
+    engine.reset();  // one engine at a time
+    engine = std::make_unique<eng::Engine>();
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    engine.reset();
+    std::filesystem::remove_all(dir);
+  }
 
   Splash& makeSplash() {
-    eng::SceneObject& root = engine.createObject("Splash");
-    auto& logo = engine.createObject("Logo", &root).addComponent<eng::Image>();
-    auto& caption = engine.createObject("Caption", &root).addComponent<eng::Text>();
+    eng::SceneObject& root = engine->createObject("Splash");
+    auto& logo = engine->createObject("Logo", &root).addComponent<eng::Image>();
+    auto& caption = engine->createObject("Caption", &root).addComponent<eng::Text>();
     Splash& s = root.addComponent<Splash>();
     s.image.reset(&logo);
     s.text.reset(&caption);
@@ -103,13 +108,13 @@ class SplashTest : public ::testing::Test {
   // Runs frames until the fetch routine has ended (the request finished) or the limit.
   void runUntilFetched(int maxFrames, const std::function<bool()>& fetched) {
     for (int i = 0; i < maxFrames && !fetched(); ++i) {
-      engine.runFrame();
+      engine->runFrame();
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
 
   std::filesystem::path dir;
-  eng::Engine engine;
+  std::unique_ptr<eng::Engine> engine;
 };
 
 TEST_F(SplashTest, TimelineFadesAndSwitchesToMainAfterThreeAndAHalfSeconds) {
@@ -119,17 +124,17 @@ TEST_F(SplashTest, TimelineFadesAndSwitchesToMainAfterThreeAndAHalfSeconds) {
     s.isShowText = showText;
     eng::Ref<eng::Image> logo = s.image;
     eng::Ref<eng::Text> caption = s.text;
-    engine.runFrames(1);
+    engine->runFrames(1);
     EXPECT_FLOAT_EQ(logo->color().a, 0);
     EXPECT_EQ(caption->color(), eng::Color(0, 0, 0, 0));
-    engine.runFrames(29 + 60);  // 1.5 s: half of the fade
+    engine->runFrames(29 + 60);  // 1.5 s: half of the fade
     EXPECT_NEAR(logo->color().a, 0.5f, 0.05f);
     EXPECT_EQ(caption->sceneObject().activeSelf(), showText);
-    engine.runFrames(119);  // 3.48 s
-    EXPECT_EQ(engine.sceneName(), "");
-    engine.runFrames(3);  // past 3.5 s
-    EXPECT_EQ(engine.sceneName(), "Main") << "showText " << showText;
-    EXPECT_NE(engine.find("MainMarker"), nullptr);
+    engine->runFrames(119);  // 3.48 s
+    EXPECT_EQ(engine->sceneName(), "");
+    engine->runFrames(3);  // past 3.5 s
+    EXPECT_EQ(engine->sceneName(), "Main") << "showText " << showText;
+    EXPECT_NE(engine->find("MainMarker"), nullptr);
   }
 }
 
@@ -167,7 +172,7 @@ TEST_F(SplashTest, FetchFailuresStoreNothingAndSayWhy) {
 TEST_F(SplashTest, NoAddressEndsInTheErrorBranch) {
   eng::LogCapture log;
   makeSplash();
-  engine.runFrames(3);
+  engine->runFrames(3);
   EXPECT_FALSE(eng::preferences().getString("SplashKey"));
   EXPECT_FALSE(log.contains("获取链接参数出错"));
   EXPECT_FALSE(log.lines().empty());  // curl's own text for the missing address
@@ -182,8 +187,8 @@ TEST_F(SplashTest, SlowServerTimesOutAndDoesNotDelayTheSwitch) {
   // Headless frames run faster than real time; the timeout is real time.
   runUntilFetched(5000, [&] { return log.contains("imeout") || log.contains("timed out"); });
   EXPECT_TRUE(log.contains("timed out") || log.contains("imeout"));
-  engine.runFrames(220);
-  EXPECT_EQ(engine.sceneName(), "Main");
+  engine->runFrames(220);
+  EXPECT_EQ(engine->sceneName(), "Main");
   EXPECT_FALSE(eng::preferences().getString("SplashKey"));
 }
 
