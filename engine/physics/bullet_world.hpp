@@ -48,7 +48,7 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 
 struct WorldSettings {
   Vec3 gravity{0, -9.81f, 0};
-  int solverIterations = 10;
+  int solverIterations = 6;
 };
 
 // The Bullet objects of one world, in construction order.

@@ -41,6 +41,18 @@ btTransform colliderTransform(const SceneObject& o, Vec3 center) {
   return toBt(o.transformPoint(center), o.rotation());
 }
 
+// SceneObject::setPositionAndRotation, without its matrix inverse when the
+// parent is unscaled (bones and balls, written every step).
+void placeInWorld(SceneObject& o, Vec3 p, Quat q) {
+  const SceneObject* parent = o.parent();
+  if (parent && parent->lossyScale() == Vec3::one()) {
+    const Quat inv = parent->rotation().inverse();
+    o.setLocalPositionAndRotation(inv * (p - parent->position()), (inv * q).normalized());
+  } else {
+    o.setPositionAndRotation(p, q);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- touching pairs
@@ -755,7 +767,7 @@ void PhysicsWorld::writeBack() {
       if (b->frameOffset_ != Vec3{} || b->frameRotation_ != Quat{})
         t = t * toBt(b->frameOffset_, b->frameRotation_).inverse();
       SceneObject& o = b->sceneObject();
-      o.setPositionAndRotation(toEng(t.getOrigin()), toEng(t.getRotation()));
+      placeInWorld(o, toEng(t.getOrigin()), toEng(t.getRotation()));
       b->seenVersion_ = o.transformVersion();
     }
     b->awake_ = active;
@@ -885,8 +897,15 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       // Objects of one collider can be judged before the narrowphase.
       const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (o->getUserIndex() == bullet::kKindOwn) return accepts(*static_cast<const Collider*>(o->getUserPointer()));
-      return o->getUserIndex() != bullet::kKindNone;
+      switch (o->getUserIndex()) {
+        case bullet::kKindOwn: return accepts(*static_cast<const Collider*>(o->getUserPointer()));
+        case bullet::kKindBody: {
+          const auto& parts = static_cast<const PhysicsBody*>(o->getUserPointer())->parts_;
+          return parts.size() != 1 || accepts(*parts[0]);
+        }
+        case bullet::kKindChunk: return true;
+        default: return false;
+      }
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

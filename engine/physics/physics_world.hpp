@@ -68,7 +68,7 @@ struct StaticChunk {
 
 struct PhysicsSettings {
   Vec3 gravity{0, -9.81f, 0};
-  int solverIterations = 10;
+  int solverIterations = 6;
   // Edge of the cubic regions whose static colliders share one shape.
   float staticCellSize = 32;
 };
