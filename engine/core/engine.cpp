@@ -89,18 +89,30 @@ void markSubtree(SceneObject& o, const std::function<void(EngineObject&)>& mark)
 
 void Engine::markDestroying(EngineObject& o) { o.markDestroying(); }
 
+void Engine::spare(SceneObject& o) {
+  auto pending = [this](const EngineObject& e) {
+    return std::any_of(pendingDestroy_.begin(), pendingDestroy_.end(),
+                       [&e](const Ref<EngineObject>& r) { return r.get() == &e; });
+  };
+  if (pending(o)) return;  // destroyed itself, not only through its old parent
+  o.clearDestroying();
+  for (const auto& c : o.components_)
+    if (!pending(*c)) c->clearDestroying();
+  for (const auto& ch : o.children_) spare(*ch);
+}
+
 void Engine::destroy(SceneObject& o, float delay) {
-  if (o.isBeingDestroyed()) return;
   if (delay > 0) {
-    delayedDestroy_.push_back({Ref<SceneObject>(&o), time_.time + delay});
+    if (!o.isBeingDestroyed()) delayedDestroy_.push_back({Ref<SceneObject>(&o), time_.time + delay});
     return;
   }
-  markSubtree(o, &Engine::markDestroying);
+  // Listed even when already marked through a parent, so that moving it out
+  // from under that parent does not spare it (see spare).
+  if (!o.isBeingDestroyed()) markSubtree(o, &Engine::markDestroying);
   pendingDestroy_.emplace_back(&o);
 }
 
 void Engine::destroy(Component& c) {
-  if (c.isBeingDestroyed()) return;
   markDestroying(c);
   pendingDestroy_.emplace_back(&c);
 }

@@ -136,6 +136,8 @@ class Engine {
   };
 
   static void markDestroying(EngineObject& o);
+  // An object moved out from under a doomed parent before the end of the frame lives on.
+  void spare(SceneObject& o);
   void registerComponent(Component& c);
   void queueStart(Component& c);
   void enterScene(SceneObject& o);

@@ -47,6 +47,7 @@ class EngineObject {
  protected:
   friend class Engine;  // marks objects whose destruction is pending
   void markDestroying() { destroying_ = true; }
+  void clearDestroying() { destroying_ = false; }
 
  private:
   LifeToken* token_;

@@ -101,6 +101,7 @@ void SceneObject::setParent(SceneObject* p, bool keepWorld) {
   }
   markTransformDirty();
   refreshActive(p ? p->activeInHierarchy_ : true);
+  if (isBeingDestroyed() && !(p && p->isBeingDestroyed())) engine_->spare(*this);
 }
 
 int SceneObject::siblingIndex() const {

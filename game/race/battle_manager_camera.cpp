@@ -15,10 +15,9 @@ constexpr eng::Vec3 kCameraStartEuler{45.976f, 0, 0};
 // Tile 0 of every level lies near this point.
 constexpr eng::Vec3 kRigStart{0.001129493f, 1.253085f, 1.299668f};
 
-eng::SceneObject* MainCameraObject() {
-  eng::Camera* c = eng::Camera::main();
-  return c ? &c->sceneObject() : nullptr;
-}
+// The rig's own camera first: after a victory it hangs under the finish line,
+// which may already be waiting for destruction, where a search would skip it.
+eng::SceneObject* MainCameraObject(const FollowTranget& rig) { return rig.CameraObject(); }
 
 }  // namespace
 
@@ -26,7 +25,7 @@ void BattleManager::SetCamera() {
   FollowTranget* rig = mainCamera.get();
   if (!rig) return;
   eng::SceneObject& rigObject = rig->sceneObject();
-  if (eng::SceneObject* cam = MainCameraObject()) {
+  if (eng::SceneObject* cam = MainCameraObject(*rig)) {
     cam->setParent(&rigObject, true);
     cam->setLocalPosition(kCameraStart);
     cam->setLocalEulerAngles(kCameraStartEuler);
@@ -44,7 +43,7 @@ void BattleManager::EndCamera() {
   if (!rig) return;
   rig->SetIsFollow(false);
   rig->sceneObject().setParent(sceneObject().parent(), true);
-  if (eng::SceneObject* cam = MainCameraObject()) cam->setParent(&rig->sceneObject(), true);
+  if (eng::SceneObject* cam = MainCameraObject(*rig)) cam->setParent(&rig->sceneObject(), true);
 }
 
 void BattleManager::StartCameraFollow() {
