@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
     window.fontFile = (std::filesystem::path(assetsDir) / "Fonts" / "default.ttf").string();
     window.scriptedInput = autoplay.enabled;
     std::unique_ptr<tilefall::Autoplay> driver;
+    bool driverDone = false;
     eng::platform::WindowedRun run;
     run.frameLimit = frames;
     run.makeEngine = [&] {
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
       return engine;
     };
     run.beforeFrame = [&](eng::Engine& engine) {
-      if (!autoplay.enabled) return true;
+      if (!autoplay.enabled || driverDone) return true;
       if (!driver) {
         if (autoplay.level > 0) {
           if (auto info = tilefall::GameData::Instance().PlayerInfo()) {
@@ -158,7 +159,9 @@ int main(int argc, char** argv) {
         o.races = autoplay.races;
         driver = std::make_unique<tilefall::Autoplay>(engine, o);
       }
-      return driver->step();
+      // The races played: a screenshot still waits for its frame, on the result panel.
+      driverDone = !driver->step();
+      return !driverDone || !window.screenshot.empty();
     };
     return eng::platform::runWindowed(window, run);
   }

@@ -190,8 +190,9 @@ layout(location = 0) out vec4 fragColor;
 void main() {
   vec3 d = normalize(vDirection);
   float up = d.y;
-  vec3 c = up >= 0.0 ? mix(uHorizon, uTop, pow(clamp(up, 0.0, 1.0), 0.6))
-                     : mix(uHorizon, uBottom, pow(clamp(-up, 0.0, 1.0), 0.5));
+  // Flat at the horizon on both sides, so the two gradients meet without a seam.
+  vec3 c = up >= 0.0 ? mix(uHorizon, uTop, smoothstep(0.0, 0.7, up))
+                     : mix(uHorizon, uBottom, smoothstep(0.0, 0.35, -up));
   float sun = pow(max(dot(d, normalize(-uSunDirection)), 0.0), 200.0);
   c += vec3(1.0, 0.95, 0.85) * sun * 0.6;
   fragColor = vec4(c, 1.0);
