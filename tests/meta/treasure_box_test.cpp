@@ -210,5 +210,22 @@ TEST_F(TreasureBoxTest, OpenedBoxesStayOpenAndKeysReturnNextTime) {
   EXPECT_EQ(boxes().awardInfoList.size(), 9u);
 }
 
+// Diamonds are credited at once; the balance label follows as the gems land.
+TEST_F(TreasureBoxTest, BalanceLabelFollowsTheLandingGems) {
+  OwnAllBut({});
+  BuildScene();
+  WinWithThreeKeys();
+  AfterReveal();
+  const int before = info()->Diamond;
+  ASSERT_EQ(boxes().gold->text(), std::to_string(before));
+  Tap(boxPath(4));
+  const int after = info()->Diamond;
+  EXPECT_GT(after, before);
+  EXPECT_EQ(onDisk()->Diamond, after);
+  EXPECT_EQ(boxes().gold->text(), std::to_string(before)) << "no gem has landed yet";
+  seconds(1.0f);
+  EXPECT_EQ(boxes().gold->text(), std::to_string(after));
+}
+
 }  // namespace
 }  // namespace metatest
