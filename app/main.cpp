@@ -128,9 +128,9 @@ int main(int argc, char** argv) {
   }
   if (autoplay.level > 0) std::filesystem::remove(options.dataDir / "persistentInfo.json");
   if (!headless) {
-    if (auto problem = eng::platform::displayProblem()) {
+    if (auto problem = eng::platform::displayProblem(!window.screenshot.empty())) {
       std::fprintf(stderr,
-                   "tilefall: no display to open a window on (%s); run headless instead: "
+                   "tilefall: no display for a window (%s); run headless instead: "
                    "--headless [--frames N] [--seed N] [--data-dir DIR] [--autoplay [--races N] [--report FILE]]\n",
                    problem->c_str());
       return 2;

@@ -88,14 +88,28 @@ struct Figures {
 
 }  // namespace
 
-std::optional<std::string> displayProblem() {
+std::optional<std::string> displayProblem(bool offscreenIsEnough) {
+#if !defined(__ANDROID__)
+  // Without a display SDL would probe every driver (and the Wayland one
+  // complains on the terminal) before it falls back to one that shows nothing.
+  const bool noDisplay = !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER");
+  if (noDisplay && !offscreenIsEnough) return "DISPLAY and WAYLAND_DISPLAY are not set";
+  if (noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+#endif
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::string why = SDL_GetError();
     SDL_Quit();
     return why.empty() ? std::string("no video driver") : why;
   }
+  // Without a display SDL falls back to drivers that show nothing; a person
+  // cannot play there, though a screenshot can still be drawn.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string name = driver ? driver : "";
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   SDL_Quit();
+  if ((name == "offscreen" || name == "dummy") && !offscreenIsEnough && !(asked && name == asked))
+    return std::string("only the ") + name + " video driver";
   return std::nullopt;
 }
 

@@ -31,8 +31,9 @@ struct WindowOptions {
   bool printStats = false;     // print draw calls, triangles and frame times at the end
 };
 
-// Why no window can be opened (no display, no video driver), or none.
-std::optional<std::string> displayProblem();
+// Why no window can be opened (no display, no video driver), or none. With
+// `offscreenIsEnough` (screenshots) SDL's offscreen driver counts as a display.
+std::optional<std::string> displayProblem(bool offscreenIsEnough = false);
 
 struct WindowedRun {
   // Makes the engine with its first scene; called once the window, audio and text are up.
