@@ -1,12 +1,15 @@
 // tilefall: the game's executable.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "app/autoplay.hpp"
 #include "app/trace_image.hpp"
 #include "engine/platform/window.hpp"
+#include "engine/ui/ui_driver.hpp"
 #include "game/effects/fps.hpp"
 #include "game/boot/launcher.hpp"
 #include "game/data/game_data.hpp"
@@ -99,6 +102,8 @@ int main(int argc, char** argv) {
   app.add_option("--at-frame", window.screenshotFrame, "The frame --screenshot takes (default 1)")
       ->check(CLI::PositiveNumber);
   app.add_flag("--render-stats", window.printStats, "With a window: print draw calls, triangles and frame times");
+  std::vector<std::string> taps;
+  app.add_option("--tap", taps, "Tap a UI element at a frame, as FRAME:PATH (UIRoot/StartPanel/Shop); repeatable");
   CLI11_PARSE(app, argc, argv);
 
   if (!size.empty() && std::sscanf(size.c_str(), "%dx%d", &window.width, &window.height) != 2) {
@@ -136,7 +141,22 @@ int main(int argc, char** argv) {
       return 2;
     }
     window.fontFile = (std::filesystem::path(assetsDir) / "Fonts" / "default.ttf").string();
-    window.scriptedInput = autoplay.enabled;
+    // Scripted taps, in frame order; they play through the input layer like a finger.
+    std::vector<std::pair<std::int64_t, std::string>> tapList;
+    for (const std::string& t : taps) {
+      const auto colon = t.find(':');
+      char* end = nullptr;
+      const long long at = colon == std::string::npos ? 0 : std::strtoll(t.c_str(), &end, 10);
+      if (colon == std::string::npos || end != t.c_str() + colon || at <= 0) {
+        std::fprintf(stderr, "tilefall: --tap wants FRAME:PATH, for example 30:UIRoot/StartPanel/Shop\n");
+        return 2;
+      }
+      tapList.emplace_back(at, t.substr(colon + 1));
+    }
+    std::sort(tapList.begin(), tapList.end());
+    std::size_t nextTap = 0;
+    std::unique_ptr<eng::UiDriver> tapper;
+    window.scriptedInput = autoplay.enabled || !tapList.empty();
     std::unique_ptr<tilefall::Autoplay> driver;
     bool driverDone = false;
     eng::platform::WindowedRun run;
@@ -147,6 +167,11 @@ int main(int argc, char** argv) {
       return engine;
     };
     run.beforeFrame = [&](eng::Engine& engine) {
+      if (nextTap < tapList.size()) {
+        if (!tapper) tapper = std::make_unique<eng::UiDriver>(engine);
+        while (nextTap < tapList.size() && tapList[nextTap].first <= engine.time().frameCount + 1 && tapper->idle())
+          tapper->tap(tapList[nextTap++].second);
+      }
       if (!autoplay.enabled || driverDone) return true;
       if (!driver) {
         if (autoplay.level > 0) {

@@ -101,6 +101,7 @@ class Screenshots : public ::testing::Test {
     const fs::path out = dir_ / (name + ".png");
     const fs::path log = dir_ / (name + ".log");
     fs::create_directories(data);
+    if (fs::exists(dir_ / "archive.json")) fs::copy_file(dir_ / "archive.json", data / "persistentInfo.json");
     const std::string cmd = "xvfb-run -a -s '-screen 0 1024x1280x24' '" + exe_ + "' --scene Main --seed 1 --data-dir '" +
                             data.string() + "' --screenshot '" + out.string() + "' --at-frame " +
                             std::to_string(frame) + (autoplay ? " --autoplay" : "") + " >'" + log.string() +
@@ -114,6 +115,15 @@ class Screenshots : public ::testing::Test {
     if (const char* keep = std::getenv("TILEFALL_KEEP_SCREENSHOTS")) fs::copy_file(out, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing);
     return p;
   }
+  // A player who has raced before: the first-play guide, which stops the race until it is closed, stays away.
+  void returningPlayer() {
+    replay(2, false);
+    tilefall::GameData::Instance().PlayerInfo()->First = false;
+    tilefall::GameData::Instance().Save();
+    engine_.reset();
+    fs::copy_file(dir_ / "replay-data" / "persistentInfo.json", dir_ / "archive.json");
+  }
+
   static std::string readLog(const fs::path& f) {
     std::string s;
     if (auto text = std::unique_ptr<std::FILE, int (*)(std::FILE*)>(std::fopen(f.c_str(), "r"), &std::fclose)) {
@@ -129,6 +139,7 @@ class Screenshots : public ::testing::Test {
     const fs::path data = dir_ / "replay-data";
     fs::remove_all(data);
     fs::create_directories(data);
+    if (fs::exists(dir_ / "archive.json")) fs::copy_file(dir_ / "archive.json", data / "persistentInfo.json");
     tilefall::StaticData::Instance().Reset();
     tilefall::GameData::Instance().Reset();
     tilefall::LaunchOptions o;
@@ -384,6 +395,7 @@ TEST_F(Screenshots, RaceFrameShowsTheTrackAndTheRunners) {
 
 TEST_F(Screenshots, ResultPanelAppearsAfterAnAutoplayedRace) {
   // Where the result panel is fully shown in the replay, the executable takes its picture.
+  returningPlayer();
   std::int64_t shown = -1;
   eng::Engine& e = replay(60 * 240, true, [&](eng::Engine& en) {
     auto* over = en.findComponent<tilefall::OverPanel>();
