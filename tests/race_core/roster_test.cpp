@@ -1,0 +1,126 @@
+// The field of runners and the level colours.
+
+#include <set>
+
+#include "engine/render/render_settings.hpp"
+#include "engine/render/renderers.hpp"
+#include "director_fixture.hpp"
+#include "game/race/follow_tranget.hpp"
+
+namespace racetest {
+namespace {
+
+using tilefall::Player;
+using Roster = DirectorTest;
+
+TEST_F(Roster, TheHumanOnTileZeroAndNineNamedAiRunnersOnEveryFifthTile) {
+  Start();
+  auto all = runners();
+  ASSERT_EQ(all.size(), 10u);
+  EXPECT_EQ(all[0], &human()) << "the human runner comes first";
+  EXPECT_FALSE(human().isAI);
+  EXPECT_EQ(startTiles.front(), 0);
+  EXPECT_FLOAT_EQ(human().speed, 10);
+  EXPECT_FLOAT_EQ(human().oldSpeed, 10);
+  EXPECT_EQ(human().roleName, info()->Name.value_or(""));
+  const char* names[] = {"Fresh", "Single", "Screwtape", "Princess", "Flash", "Expert", "Bliss", "White", "Jelly"};
+  int slow = 0;
+  for (int i = 0; i < 9; ++i) {
+    Player& ai = *all[static_cast<std::size_t>(i + 1)];
+    EXPECT_TRUE(ai.isAI);
+    const int t = 5 + 5 * i;
+    EXPECT_EQ(startTiles[static_cast<std::size_t>(i + 1)], t);
+    EXPECT_EQ(ai.roleName, names[i]);
+    EXPECT_FLOAT_EQ(ai.speed, ai.oldSpeed);
+    if (ai.speed == 12) {
+      ++slow;
+    } else {
+      EXPECT_GE(ai.speed, 17);
+      EXPECT_LE(ai.speed, 21);
+      EXPECT_FLOAT_EQ(ai.speed, std::round(ai.speed));
+    }
+    const eng::SceneObject& tile = director().GetCubePos(t)->sceneObject();
+    EXPECT_LT(distance(ai.sceneObject().position(), tile.position()), 1e-4f);
+  }
+  EXPECT_EQ(slow, 2);
+}
+
+TEST_F(Roster, EveryStrengthTurnsUpOverAFewFields) {
+  std::set<int> strengths;
+  Start();
+  for (int race = 0; race < 4; ++race) {
+    if (race > 0) director().Again();
+    frames(1);
+    for (Player* p : ais()) strengths.insert(static_cast<int>(p->aiType));
+  }
+  EXPECT_EQ(strengths, (std::set<int>{0, 1, 2}));
+}
+
+TEST_F(Roster, LevelColoursWrapAfterFourteenLevels) {
+  struct Case {
+    int level;
+    const char* html;
+    int index;
+  };
+  Start();
+  for (const Case c : {Case{1, "#488aa3", 0}, Case{14, "#ffffff", 13}, Case{15, "#488aa3", 0}, Case{16, "#fd5058", 1}}) {
+    info()->Level = c.level;
+    director().RecycleLevel();
+    director().NextLevel();
+    auto& bm = director();
+    EXPECT_EQ(bm.qiuColor, *eng::Color::parseHtml(c.html)) << c.level;
+    ASSERT_GE(bm.floorMaterials.size(), 14u);
+    ASSERT_GE(bm.skyMaterials.size(), 14u);
+    ASSERT_GE(bm.terminusMaterials.size(), 14u);
+    const auto* mesh = level().cubeList.front()->mesh.get();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->sharedMaterial(), bm.floorMaterials[static_cast<std::size_t>(c.index)]) << c.level;
+    EXPECT_EQ(eng::renderSettings().skybox, bm.skyMaterials[static_cast<std::size_t>(c.index)]) << c.level;
+    frames(1);
+  }
+}
+
+TEST_F(Roster, ASkinWithoutColourKeepsTheTemplateColourAndOneWithColourTintsTheBody) {
+  Start();
+  auto colourOf = [](const Player& p) {
+    const eng::Material* m = p.colorMesh ? p.colorMesh->currentMaterial() : nullptr;
+    return m ? m->color() : eng::Color::clear();
+  };
+  // Skin 201 has no colour of its own.
+  auto tpl = engine->instantiate("Prefabs/Role/Runner_Classic");
+  ASSERT_NE(tpl, nullptr);
+  const eng::Color templateColour = colourOf(*tpl->getComponent<Player>());
+  EXPECT_EQ(colourOf(human()), templateColour);
+
+  tilefall::GameData::Instance().SelectRole(202);
+  const auto aisBefore = ais();
+  director().ChangeRole();
+  EXPECT_EQ(colourOf(human()), *eng::Color::parseHtml("#3fa7ff"));
+  EXPECT_EQ(human().id, 0);
+  EXPECT_EQ(director().mainCamera->sceneObject().parent(), &human().sceneObject());
+  EXPECT_EQ(ais(), aisBefore) << "the AI runners are not touched";
+  EXPECT_EQ(runners().back(), &human()) << "the new human runner joins at the end";
+  EXPECT_EQ(runners().size(), 10u);
+}
+
+TEST_F(Roster, ArrivalsOfAiRunnersCountAndTheHumanRunnersDoesNot) {
+  Start();
+  auto& bm = director();
+  bm.AddRanking(ais()[0]);
+  bm.AddRanking(&human());
+  bm.AddRanking(nullptr);
+  EXPECT_EQ(bm.ranking, 1);
+  bm.RecycleLevel();
+  EXPECT_EQ(bm.ranking, 0);
+  EXPECT_TRUE(runners().empty()) << "the registry is emptied at once";
+}
+
+TEST_F(Roster, RenamingReachesTheRunner) {
+  Start();
+  tilefall::GameData::Instance().ChangeName("Ada");
+  director().ChangeName();
+  EXPECT_EQ(human().roleName, "Ada");
+}
+
+}  // namespace
+}  // namespace racetest
