@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots with the game itself: start panel, race,
+# result, skin shop and treasure boxes, at 540x960, under Xvfb when there is
+# no display. Every run replays exactly (fixed frames, seed 1, the built-in
+# player), so the pictures change only when the game does.
+#
+#   tools/make_screenshots.sh [build/tilefall] [docs/screenshots]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exe=${1:-build/tilefall}
+out=${2:-docs/screenshots}
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+shot() {  # name frame archive-edits [options...]
+  local name=$1 frame=$2 edits=$3
+  shift 3
+  local data="$work/$name"
+  mkdir -p "$data"
+  # A returning player (no first-play guide), with the archive edits asked for.
+  "$exe" --headless --scene Main --data-dir "$data" --frames 2 >/dev/null 2>&1
+  sed -i "s/\"First\":true/\"First\":false/; $edits" "$data/persistentInfo.json"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$exe" --scene Main --seed 1 --data-dir "$data" \
+    --screenshot "$out/$name.png" --at-frame "$frame" "$@" >"$work/$name.log" 2>&1 ||
+    { cat "$work/$name.log" >&2; exit 1; }
+  echo "$out/$name.png"
+}
+
+shot start 40 ""
+shot race 100 "" --autoplay
+shot result 4300 "" --autoplay
+shot shop 90 "" --tap 20:UIRoot/StartPanel/Shop
+shot boxes 4700 "s/\"Key\":0/\"Key\":3/" --autoplay
