@@ -11,16 +11,41 @@ namespace tilefall {
 
 void Level::load(const eng::FieldReader& f) { path.reset(f.object("path")); }
 
+namespace {
+
+// Whether `o` is active once the level is: its own flag and those of its
+// parents up to the level root. While the root's creation step runs, the
+// engine has not yet switched the children on, so their active-in-hierarchy
+// state cannot be asked.
+bool ActiveUnder(const eng::SceneObject& o, const eng::SceneObject& root) {
+  for (const eng::SceneObject* p = &o; p; p = p->parent()) {
+    if (!p->activeSelf()) return false;
+    if (p == &root) return true;
+  }
+  return true;
+}
+
+template <class T>
+void Collect(const eng::SceneObject& under, const eng::SceneObject& root, std::vector<T*>& out) {
+  out.clear();
+  under.getComponentsInChildren(out, true);
+  std::erase_if(out, [&root](const T* c) { return !ActiveUnder(c->sceneObject(), root); });
+}
+
+}  // namespace
+
 void Level::onCreate() {
+  const eng::SceneObject& root = sceneObject();
   std::vector<Cube*> found;
-  sceneObject().getComponentsInChildren(found);
+  Collect(root, root, found);
   cubeList.assign(found.begin(), found.end());
-  if (eng::SceneObject* p = path.get()) {
-    found.clear();
-    p->getComponentsInChildren(found);
+  if (const eng::SceneObject* p = path.get()) {
+    Collect(*p, root, found);
     cubeList2.emplace(found.begin(), found.end());
   }
-  terminus.reset(sceneObject().getComponentInChildren<Terminus>());
+  std::vector<Terminus*> finish;
+  Collect(root, root, finish);
+  terminus.reset(finish.empty() ? nullptr : finish.front());
   for (std::size_t i = 0; i < cubeList.size(); ++i) cubeList[i]->id = static_cast<int>(i);
 }
 
