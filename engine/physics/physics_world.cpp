@@ -205,7 +205,7 @@ void PhysicsWorld::setGravity(Vec3 g) {
 
 std::size_t PhysicsWorld::staticShapeCount() const {
   std::size_t n = 0;
-  for (const auto& ch : chunks_) n += ch->inWorld ? 1 : 0;
+  for (const auto& ch : chunks_) n += ch->children.empty() ? 0 : 1;
   for (const Collider* c : own_) n += c->trigger_ ? 0 : 1;
   return n;
 }
@@ -269,6 +269,8 @@ void PhysicsWorld::removeBody(PhysicsBody& b) {
     queue(*c);
   }
   b.parts_.clear();
+  b.body_->setCollisionShape(emptyShape_.get());
+  b.compound_.reset();
   std::vector<Collider*> riders;
   for (Collider* c : own_)
     if (c->body_ == &b) riders.push_back(c);
@@ -365,12 +367,14 @@ void PhysicsWorld::flush() {
     insertBody(*b);
   }
   pendingBodies_.clear();
+  bool emptied = false;
   for (auto& ch : chunks_) {
     if (!ch->dirty) continue;
     ch->dirty = false;
     if (ch->children.empty()) {
       if (ch->inWorld) bt_->dynamics->removeCollisionObject(ch->object.get());
       ch->inWorld = false;
+      emptied = true;
       continue;
     }
     ch->shape->recalculateLocalAabb();
@@ -382,6 +386,8 @@ void PhysicsWorld::flush() {
       bt_->dynamics->updateSingleAabb(ch->object.get());
     }
   }
+  // A level that is gone leaves no empty shapes behind.
+  if (emptied) std::erase_if(chunks_, [](const auto& ch) { return ch->children.empty(); });
   // Joints last: both bodies must be in. One that cannot be built yet is
   // queued again when its missing body arrives.
   for (std::size_t i = 0; i < pendingJoints_.size(); ++i) {
@@ -537,8 +543,11 @@ void PhysicsWorld::detach(Collider& c) {
     case Collider::Home::Body: {
       PhysicsBody& b = *c.body_;
       eraseValue(b.parts_, &c);
-      // Bullet must let go of the shape before the collider does.
+      // Bullet and the body must let go of the shape before the collider
+      // does; the body gets its new shape when it is rebuilt.
       if (b.inWorld_) pullBody(b);
+      b.body_->setCollisionShape(emptyShape_.get());
+      b.compound_.reset();
       if (b.world_ == this) queue(b);
       break;
     }

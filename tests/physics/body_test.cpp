@@ -195,6 +195,26 @@ TEST_F(PhysicsTest, BodiesFollowTheirObjectsActiveState) {
   EXPECT_NEAR(b.sceneObject().position().y, 0.5f, 0.02f) << "back in, it lands on the floor again";
 }
 
+TEST_F(PhysicsTest, ABodyCanLoseAndRegainItsCollider) {
+  ground();
+  PhysicsBody& b = ball("ball", {0, 0.5f, 0});
+  auto* sphere = b.sceneObject().getComponent<eng::SphereShape>();
+  seconds(0.5f);
+  sphere->setEnabled(false);
+  b.setMass(3);  // before the body is rebuilt: nothing may still use the old shape
+  b.setContinuousCollision(true);
+  seconds(0.5f);
+  EXPECT_LT(b.sceneObject().position().y, -0.5f) << "without a collider it falls through the ground";
+  EXPECT_TRUE(b.colliders().empty());
+
+  b.sceneObject().setPosition({0, 2, 0});
+  sphere->setEnabled(true);
+  seconds(1.5f);
+  EXPECT_NEAR(b.sceneObject().position().y, 0.5f, 0.02f);
+  EXPECT_EQ(b.colliders().size(), 1u);
+  EXPECT_EQ(b.mass(), 3);
+}
+
 TEST_F(PhysicsTest, DynamicChildrenFollowTheirParentsWriteBack) {
   // Bodies nested in the tree, as ragdoll bones are: the parent is written
   // before the child, so the child's world pose comes out right.

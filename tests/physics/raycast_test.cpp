@@ -40,10 +40,13 @@ TEST_F(PhysicsTest, RaycastReportsTheTileOfAMergedTrack) {
   // Three hundred tiles share a handful of static shapes, yet a ray names
   // the very tile below it.
   const int kTiles = 300;
+  eng::SceneObject& level = object("level", {0, 0, 0});
   std::vector<eng::SceneObject*> tiles;
   for (int i = 0; i < kTiles; ++i) {
-    tiles.push_back(&staticBox("tile" + std::to_string(i), {0, -0.05f * i, 2.0f * i}, {4, 0.5f, 2}));
-    tiles.back()->setLayer(eng::layers::index("Cube"));
+    eng::SceneObject& tile = object("tile" + std::to_string(i), {0, -0.05f * i, 2.0f * i}, &level);
+    tile.addComponent<eng::BoxShape>().setSize({4, 0.5f, 2});
+    tile.setLayer(eng::layers::index("Cube"));
+    tiles.push_back(&tile);
   }
   // Straight down from 3 units above a point of tile i.
   auto down = [&](int i, float along, eng::RaycastHit& hit) {
@@ -78,6 +81,13 @@ TEST_F(PhysicsTest, RaycastReportsTheTileOfAMergedTrack) {
   tiles[50]->setActive(true);
   ASSERT_TRUE(down(50, 0.3f, hit));
   EXPECT_EQ(hit.sceneObject, tiles[50]);
+
+  // The level goes as a whole, and takes its shapes with it.
+  engine.destroy(level);
+  engine.runFrame();
+  EXPECT_EQ(world.staticColliderCount(), 0u);
+  EXPECT_EQ(world.staticShapeCount(), 0u);
+  EXPECT_FALSE(down(150, 0.3f, hit));
 }
 
 TEST_F(PhysicsTest, RaycastHitsBodiesAndOptionallyTriggers) {
