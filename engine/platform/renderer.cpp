@@ -443,6 +443,7 @@ void Renderer::drawSky(const Camera* cam, const Mat4& viewProjection) {
 }
 
 void Renderer::drawMeshes(const Camera& cam, const Mat4& viewProjection) {
+  const double begin = nowMs();
   std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.sortKey < b.sortKey; });
   instances_.clear();
   batches_.clear();
@@ -470,6 +471,7 @@ void Renderer::drawMeshes(const Camera& cam, const Mat4& viewProjection) {
     instances_.push_back(in);
   }
   stats_.meshInstances = static_cast<int>(instances_.size());
+  stats_.prepareCpuMs += nowMs() - begin;
   if (instances_.empty()) return;
 
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -783,6 +785,7 @@ void Renderer::draw() {
   for (std::size_t i = 0; i < engine_.rootCount(); ++i) collect(engine_.rootAt(i));
   for (const QueuedMesh& q : queue)
     if (q.mesh && q.material) addItem(q.mesh, q.material.get(), q.matrix);
+  stats_.prepareCpuMs += nowMs() - start;
 
   glBindFramebuffer(GL_FRAMEBUFFER, target_);
   glViewport(0, 0, width_, height_);
@@ -800,7 +803,9 @@ void Renderer::draw() {
     drawSky(nullptr, Mat4::perspective(60, static_cast<float>(width_) / static_cast<float>(height_), 0.3f, 1000));
   }
   queue.clear();
+  const double ui = nowMs();
   buildUi();
+  stats_.prepareCpuMs += nowMs() - ui;
   drawUi();
   evictMeshes();
   stats_.drawCpuMs = nowMs() - start;

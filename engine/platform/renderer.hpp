@@ -40,7 +40,8 @@ struct RenderStats {
   int meshInstances = 0;
   int particles = 0;
   int uiBatches = 0;
-  double drawCpuMs = 0;  // time spent in the draw step (collection and submission)
+  double drawCpuMs = 0;     // time spent in the draw step (collection and submission, the GL driver's work included)
+  double prepareCpuMs = 0;  // of it, our own work: walking the scene, sorting, batching, the UI's vertices
 };
 
 class Renderer final : public System {

@@ -75,12 +75,13 @@ double seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / sta
 
 struct Figures {
   std::int64_t frames = 0;
-  double frameMs = 0, drawMs = 0;
+  double frameMs = 0, drawMs = 0, prepareMs = 0;
   double drawCalls = 0, triangles = 0;
   void add(double frame, const RenderStats& s) {
     ++frames;
     frameMs += frame;
     drawMs += s.drawCpuMs;
+    prepareMs += s.prepareCpuMs;
     drawCalls += s.drawCalls;
     triangles += static_cast<double>(s.triangles);
   }
@@ -232,7 +233,8 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
     const double begin = seconds();
     engine->runFrame();
     const double frameMs = (seconds() - begin) * 1000.0;
-    if (renderer->drawing) figures.add(frameMs, renderer->stats());
+    // The first second loads shaders, pictures and glyphs; the figures are of steady frames after it.
+    if (renderer->drawing && (shot || engine->time().frameCount > 60)) figures.add(frameMs, renderer->stats());
 
     if (shot && engine->time().frameCount >= options.screenshotFrame) {
       Pixels px;
@@ -261,10 +263,11 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
   if (options.printStats && figures.frames > 0) {
     const double n = static_cast<double>(figures.frames);
     std::printf(
-        "render: %dx%d, %lld frames drawn; per frame: %.1f draw calls, %.0f triangles, "
-        "%.2f ms CPU in the draw step, %.2f ms CPU for the whole frame\n",
+        "render: %dx%d, %lld frames measured; per frame: %.1f draw calls, %.0f triangles, "
+        "%.2f ms CPU in the draw step (%.2f ms of it the renderer's own, the rest the GL driver), "
+        "%.2f ms CPU for the whole frame\n",
         drawableW, drawableH, static_cast<long long>(figures.frames), figures.drawCalls / n, figures.triangles / n,
-        figures.drawMs / n, figures.frameMs / n);
+        figures.drawMs / n, figures.prepareMs / n, figures.frameMs / n);
   }
   // The engine goes before the GL context and the audio device it uses.
   engine.reset();
