@@ -31,8 +31,9 @@ def rect(anchor=None, size=None, pos=None, pivot=None, stretch=False, amin=None,
         c["pivot"] = pivot
     if size is not None:
         c["size"] = size
-    if pos is not None:
-        c["anchoredPosition"] = pos
+    # Without an anchored position an element sits on its parent's pivot, not on its anchors.
+    if pos is not None or not stretch:
+        c["anchoredPosition"] = pos if pos is not None else [0, 0]
     return c
 
 
@@ -103,7 +104,7 @@ def start_panel():
                         {"type": "Toggle", "isOn": True}],
              [node("Off", [rect(stretch=True), image("icon_off.png", raycast=False)], active=False)]),
     ], active=False)
-    speed_toggle = node("SpeedUpToggle", [rect(anchor=[0.5, 0], size=[420, 90], pos=[-40, 520]),
+    speed_toggle = node("SpeedUpToggle", [rect(anchor=[0.5, 0], size=[420, 90], pos=[0, 640]),
                                           image("label_bg.png"), {"type": "Toggle", "graphic": ref(p + "SpeedUpToggle/Box/Check"), "isOn": False}], [
         node("Box", [rect(anchor=[0, 0.5], size=[70, 70], pos=[55, 0]), image("frame_round.png", raycast=False)], [
             node("Check", [rect(stretch=True), image("tick.png", raycast=False)]),
@@ -127,12 +128,12 @@ def start_panel():
         button("Set", "icon_settings.png", None, anchor=(1, 1), pos=(-110, -120), box=(130, 130)),
         button("Shop", "icon_shop.png", None, anchor=(0, 1), pos=(110, -120), box=(130, 130)),
         set_panel,
-        node("Left", [rect(anchor=[0, 0], size=[96, 96], pos=[120, 300]), image("guide_arrow.png", raycast=False)]),
-        node("Right", [rect(anchor=[1, 0], size=[96, 96], pos=[-120, 300]), image("guide_arrow.png", raycast=False)]),
-        node("Hand", [rect(anchor=[0.5, 0], size=[144, 192], pos=[150, 300]), image("hand.png", raycast=False)]),
-        node("Hint", [rect(anchor=[0.5, 0], size=[800, 80], pos=[0, 420]), text("点击屏幕开始", 52)]),
+        node("Left", [rect(anchor=[0.5, 0], size=[96, 96], pos=[-330, 330]), image("arrow_left.png", raycast=False)]),
+        node("Right", [rect(anchor=[0.5, 0], size=[96, 96], pos=[330, 330]), image("arrow_right.png", raycast=False)]),
+        node("Hand", [rect(anchor=[0.5, 0], size=[144, 192], pos=[150, 310]), image("hand.png", raycast=False)]),
+        node("Hint", [rect(anchor=[0.5, 0], size=[800, 80], pos=[0, 500]), text("点击屏幕开始", 52, color=INK)]),
         speed_toggle,
-        button("SpeedUpButton", "btn_yellow.png", "视频加速", anchor=(0.5, 0), pos=(0, 160), box=(420, 140)),
+        button("SpeedUpButton", "btn_yellow.png", "视频加速", anchor=(0.5, 0), pos=(0, 130), box=(420, 140)),
     ])
 
 
@@ -146,7 +147,7 @@ def rank_rows():
             "GamePanel/Ranking/View/Content/Row_%d/Bg" % i)}], [
             node("Bg", [rect(anchor=[0.5, 0.5], size=[480, 80], pos=[0, 0]),
                         image("ranking/rank_%02d.png" % (i + 1), raycast=False)], [
-                label("Name", "", 34, anchor=(0, 0.5), pos=(290, 0), box=(380, 60), align="middleLeft"),
+                label("Name", "", 34, anchor=(0, 0.5), pos=(262, 0), box=(420, 60), align="middleLeft"),
             ]),
         ]))
     return rows

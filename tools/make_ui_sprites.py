@@ -233,21 +233,21 @@ def panel(path, w, h, face, border):
     c.save(path)
 
 
-def rank_row(path, place):
+ROW_COLORS = ["#ffb938", "#5aa9e6", "#ff7b7b", "#51cf66", "#9775fa", "#ff922b", "#22b8cf", "#f06595", "#94d82d",
+              "#748ffc"]
+
+
+def rank_row(path, slot):
+    """One row background per slot of the rank list. A row keeps its picture
+    while its runner moves up and down the list, so the pictures carry no
+    place number: each is a colour of its own."""
     w, h = 320, 64
-    base = {1: "#ffc738", 2: "#c9d3e0", 3: "#e8935a"}.get(place, "#5aa9e6" if place % 2 else "#4c93d6")
-    base = hex_color(base)
+    base = hex_color(ROW_COLORS[(slot - 1) % len(ROW_COLORS)])
     c = Canvas(w, h)
     c.fill(round_rect(0, 0, w, h - 3, 22), shade(base, -0.3))
     c.fill(round_rect(0, 3, w, h, 22), base)
     c.fill(round_rect(8, h * 0.55, w - 8, h - 5, 14), shade(base, 0.25))
-    # Place badge on the left.
-    c.fill(circle(34, h / 2 + 1, 24), WHITE)
-    c.fill(circle(34, h / 2 + 1, 19), shade(base, -0.25))
-    label = str(place)
-    th = 20
-    tw = text_width(label, th)
-    c.fill(text_sdf(label, 34 - tw / 2, h / 2 + 1 - th / 2, th, 2.6), WHITE)
+    c.fill(circle(30, h / 2 + 1, 9), (1, 1, 1, 0.85))
     c.save(path)
 
 
@@ -466,11 +466,24 @@ def arrow(path):
     c.save(path)
 
 
+def side_arrow(path, left):
+    s = 96
+    c = Canvas(s, s)
+    col = hex_color("#ffd43b")
+    pts = [(8, 48), (50, 88), (50, 62), (88, 62), (88, 34), (50, 34), (50, 8)]
+    if not left:
+        pts = [(s - x, y) for x, y in pts]
+    shape = polygon(pts)
+    c.fill(lambda x, y: shape(x, y) - 4, WHITE)
+    c.fill(shape, col)
+    c.save(path)
+
+
 def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets")
     out = os.path.join(assets, "Textures", "UI")
 
-    # One row background per place, listed by name in place order.
+    # One row background per slot of the rank list, listed by name in slot order.
     for place in range(1, 11):
         rank_row(os.path.join(out, "ranking", "rank_%02d.png" % place), place)
     # Portraits of the AI runners: "head/000" + three digits, 002..133.
@@ -505,6 +518,8 @@ def main():
     speaker(os.path.join(out, "icon_sound.png"))
     slash(os.path.join(out, "icon_off.png"))
     arrow(os.path.join(out, "guide_arrow.png"))
+    side_arrow(os.path.join(out, "arrow_left.png"), True)
+    side_arrow(os.path.join(out, "arrow_right.png"), False)
 
 
 if __name__ == "__main__":
