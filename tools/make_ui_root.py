@@ -147,7 +147,7 @@ def rank_rows():
             "GamePanel/Ranking/View/Content/Row_%d/Bg" % i)}], [
             node("Bg", [rect(anchor=[0.5, 0.5], size=[480, 80], pos=[0, 0]),
                         image("ranking/rank_%02d.png" % (i + 1), raycast=False)], [
-                label("Name", "", 34, anchor=(0, 0.5), pos=(262, 0), box=(420, 60), align="middleLeft"),
+                label("Name", "", 34, anchor=(0, 0.5), pos=(270, 0), box=(380, 60), align="middleLeft"),
             ]),
         ]))
     return rows
@@ -297,15 +297,16 @@ def task_row(group, i, with_bar):
     return node("Row_%d" % i, [rect(anchor=[0.5, 1], size=[560, 90], pos=[0, -110 - i * 100]), comp], kids)
 
 
-def task_group(name, title, anchor, pos, with_bar, extra=(), height=470):
+def task_group(name, title, anchor, pos, with_bar, extra=(), height=470, scale=1.0):
     rows = [task_row(name, i, with_bar) for i in range(3)]
-    return node(name, [rect(stretch=True)], [
-        node("Panel", [rect(anchor=list(anchor), size=[600, height], pos=list(pos)), image("panel.png", raycast=False)], [
-            label("Title", title, 44, anchor=(0.5, 1), pos=(0, -50), box=(500, 60), color=INK),
-            *rows,
-            *extra,
-        ]),
-    ], active=False)
+    panel = node("Panel", [rect(anchor=list(anchor), size=[600, height], pos=list(pos)), image("panel.png", raycast=False)], [
+        label("Title", title, 44, anchor=(0.5, 1), pos=(0, -50), box=(500, 60), color=INK),
+        *rows,
+        *extra,
+    ])
+    if scale != 1.0:
+        panel["scale"] = [scale, scale, 1]
+    return node(name, [rect(stretch=True)], [panel], active=False)
 
 
 def task_panel():
@@ -313,7 +314,8 @@ def task_panel():
     start = task_group("Start", "关卡任务", (0.5, 0.5), (0, 120), False, [
         button("StartLevel", "btn_green.png", "开始", anchor=(0.5, 0), pos=(0, 75), box=(360, 130)),
     ], height=520)
-    game = task_group("Game", "任务", (0, 1), (330, -400), True, height=380)
+    # Small, in the top-left corner: the player's floating label passes above the runner's head, mid-screen.
+    game = task_group("Game", "任务", (0, 1), (236, -290), True, height=380, scale=0.72)
     over = task_group("Over", "关卡任务", (0.5, 0.5), (0, -330), True, [
         node("Win", [rect(anchor=[1, 1], size=[96, 96], pos=[-40, -40]), image("tick.png", raycast=False)], active=False),
         node("Lose", [rect(anchor=[1, 1], size=[96, 96], pos=[-40, -40]), image("cross.png", raycast=False)],
