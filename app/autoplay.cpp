@@ -277,6 +277,16 @@ bool Autoplay::step() {
         return true;
       }
       GamePanel* hud = uim->gamePanel.get();
+      // The first-play guide stops the game until it is closed; read it and close it.
+      if (hud && hud->guide && hud->guide->activeInHierarchy() && activeButton(hud->closeGuide)) {
+        if (held_) {
+          release();
+          holdingBoost_ = false;
+          return true;
+        }
+        if (tapButton(&hud->closeGuide->sceneObject())) wait_ = 2;
+        return true;
+      }
       // The boost: hold the button while there is energy and the runner is on the track.
       if (holdingBoost_) {
         ++boostFrames_;
