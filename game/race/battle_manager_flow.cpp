@@ -255,7 +255,7 @@ void BattleManager::SetTask(int levelNumber) {
   StaticData& data = StaticData::Instance();
   auto row = data.GetLevelInfo(levelNumber);
   if (!row) {
-    eng::log::debug("关卡信息为空");
+    eng::log::info("关卡信息为空");
     return;
   }
   int ids[3];

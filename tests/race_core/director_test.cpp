@@ -308,3 +308,44 @@ TEST_F(RaceFlow, AMissingLevelTemplateMakesNoTrackNoRunnersAndNoTasks) {
 
 }  // namespace
 }  // namespace racetest
+
+namespace racetest {
+namespace {
+
+TEST_F(RaceFlow, TheLevelsTaskIdsAreHandedOverOnceEachAndUnknownOnesSkipped) {
+  Start(1);
+  auto& data = tilefall::StaticData::Instance();
+  auto add = [&data](int id, int a, int b, int c) {
+    auto row = std::make_shared<tilefall::LevelInfo>();
+    row->ID = id;
+    row->TaskID1 = a;
+    row->TaskID2 = b;
+    row->TaskID3 = c;
+    ASSERT_TRUE(data.levelInfoDic.Add(id, row));
+  };
+  auto ids = [this] {
+    std::vector<int> out;
+    for (const auto& t : ui().taskPanel->taskInfos) out.push_back(t->ID);
+    return out;
+  };
+  add(901, 203, 203, 110);
+  add(902, 999, 301, 999);  // 999 has no task row
+  add(903, 998, 997, 996);
+  director().SetTask(901);
+  EXPECT_EQ(ids(), (std::vector<int>{203, 110}));
+  director().SetTask(902);
+  EXPECT_EQ(ids(), (std::vector<int>{301}));
+  director().SetTask(903);
+  EXPECT_TRUE(ids().empty());
+  EXPECT_TRUE(ui().taskPanel->isFinish) << "no tasks: a victory passes the level";
+
+  // A level without a row: logged, and the panel keeps what it had.
+  director().SetTask(901);
+  eng::LogCapture log;
+  director().SetTask(904);
+  EXPECT_EQ(log.count("关卡信息为空"), 1);
+  EXPECT_EQ(ids(), (std::vector<int>{203, 110}));
+}
+
+}  // namespace
+}  // namespace racetest
