@@ -283,10 +283,6 @@ void PhysicsWorld::removeBody(PhysicsBody& b) {
   structureDirty_ = true;
 }
 
-void PhysicsWorld::bodyChanged(PhysicsBody& b) {
-  if (b.world_ == this) queue(b);
-}
-
 void PhysicsWorld::addCollider(Collider& c) {
   c.world_ = this;
   if (c.id_ == 0) c.id_ = nextId_++;

@@ -28,7 +28,6 @@
 class btCollisionObject;
 class btCompoundShape;
 class btEmptyShape;
-struct btBroadphaseProxy;
 
 namespace eng {
 
@@ -123,7 +122,6 @@ class PhysicsWorld final : public System {
   // Called by the components.
   void addBody(PhysicsBody& b);
   void removeBody(PhysicsBody& b);
-  void bodyChanged(PhysicsBody& b);  // shape or kind of body changed: rebuild
   void addCollider(Collider& c);
   void removeCollider(Collider& c);
   void colliderChanged(Collider& c);
@@ -157,7 +155,6 @@ class PhysicsWorld final : public System {
   void dispatchEvents();
 
   Collider* resolve(const btCollisionObject* o, int childIndex) const;
-  void refreshOwnActivation();
 
   Settings settings_;
   std::vector<std::unique_ptr<StaticChunk>> chunks_;  // outlive the Bullet world
