@@ -167,6 +167,9 @@ TEST_F(HudTest, TheRankListScrollsToKeepThePlayersRowInView) {
     ASSERT_EQ(me.ranking, c.place);
     EXPECT_FLOAT_EQ(list.targetHorizontalPosition, c.target) << "place " << c.place;
   }
+  // A negative index changes nothing.
+  list.SetTraget(-1);
+  EXPECT_FLOAT_EQ(list.targetHorizontalPosition, 0);
   // The view eases to the target.
   me.SetID(200);
   frames(180);
