@@ -437,7 +437,8 @@ void Engine::runFrame() {
   ++time_.frameCount;
 
   input_.update(time_.frameCount);
-  for (auto& [type, s] : systems_) s->frameBegin();
+  // Index loops: a system may add another on first use while the loop runs.
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->frameBegin();
 
   // Before-first-frame steps of everything made since the last frame.
   startScratch_.swap(startQueue_);
@@ -456,7 +457,7 @@ void Engine::runFrame() {
   while (time_.fixedAccumulator >= time_.fixedDeltaTime * 0.999 && steps < kMaxPhysicsStepsPerFrame) {
     time_.inFixedStep = true;
     runPhase(physicsList_, phase::kPhysics);
-    for (auto& [type, s] : systems_) s->physicsStep(time_.fixedDeltaTime);
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->physicsStep(time_.fixedDeltaTime);
     time_.inFixedStep = false;
     time_.fixedAccumulator -= time_.fixedDeltaTime;
     ++steps;
@@ -469,10 +470,10 @@ void Engine::runFrame() {
   runRoutines();
   tweens_.update(time_.deltaTime, time_.unscaledDeltaTime);
   runPhase(lateList_, phase::kLateFrame);
-  for (auto& [type, s] : systems_) s->afterLateFrame();
-  for (auto& [type, s] : systems_) s->draw();
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->afterLateFrame();
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->draw();
   endOfFrame();
-  for (auto& [type, s] : systems_) s->frameEnd();
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->frameEnd();
 }
 
 void Engine::runFrames(int count) {
