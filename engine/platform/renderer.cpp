@@ -97,12 +97,15 @@ bool rendererHasShader(std::string_view name) {
 
 struct Renderer::GpuMesh {
   std::weak_ptr<const Mesh> owner;
+  Vec3 center;        // of the bounding sphere, mesh space
+  float radius = 0;
   GLuint vao = 0, vertexBuffer = 0, indexBuffer = 0;
   GLsizei indexCount = 0;
   std::int64_t lastUsed = 0;
 };
 
 struct Renderer::PipelineState {
+  std::int64_t lastUsed = 0;
   std::uint32_t version = ~0u;
   std::string shader, textureName;
   int renderQueue = 0;
@@ -257,6 +260,7 @@ const Renderer::PipelineState& Renderer::stateOf(const Material* m) {
   auto& slot = states_[m];
   if (!slot) slot = std::make_unique<PipelineState>();
   PipelineState& s = *slot;
+  s.lastUsed = frame_;
   // A material made at the address of a released one is told apart by what it holds.
   if (s.version == m->version() && s.shader == m->shader && s.textureName == m->texture &&
       s.renderQueue == m->renderQueue)
@@ -266,7 +270,8 @@ const Renderer::PipelineState& Renderer::stateOf(const Material* m) {
   s.textureName = m->texture;
   s.renderQueue = m->renderQueue;
   const ShaderInfo& info = shaderInfo(m->shader);
-  if (!rendererHasShader(m->shader)) log::warning("no shader " + m->shader + "; material " + m->name + " draws lit");
+  if (!rendererHasShader(m->shader) && warnedShaders_.insert(m->shader).second)
+    log::warning("no shader " + m->shader + "; material " + m->name + " and others with it draw lit");
   s.mode = info.mode;
   s.queue = m->renderQueue >= 0 ? m->renderQueue : info.queue;
   // Blend state from the material's own switches (what a rendering-mode
@@ -298,10 +303,15 @@ const Renderer::PipelineState& Renderer::stateOf(const Material* m) {
 void Renderer::addItem(const std::shared_ptr<const Mesh>& meshPtr, const Material* material, const Mat4& model) {
   const Mesh* mesh = meshPtr.get();
   if (!mesh || !material || mesh->indices.empty()) return;
+  GpuMesh* gpu = gpuMesh(meshPtr);
+  if (!visible(*gpu, model)) {
+    ++stats_.culled;
+    return;
+  }
   const PipelineState& s = stateOf(material);
   Item it;
   it.mesh = mesh;
-  it.gpu = gpuMesh(meshPtr);
+  it.gpu = gpu;
   it.state = &s;
   it.material = material;
   it.model = model;
@@ -317,6 +327,34 @@ void Renderer::addItem(const std::shared_ptr<const Mesh>& meshPtr, const Materia
     it.sortKey = queue | static_cast<std::uint64_t>((1.0e7f - d) * 100.0f);
   }
   items_.push_back(it);
+}
+
+// The view volume's six planes from the view-projection matrix, facing inwards.
+void Renderer::setFrustum(const Mat4& vp) {
+  auto row = [&vp](int r) { return Vec4{vp.at(r, 0), vp.at(r, 1), vp.at(r, 2), vp.at(r, 3)}; };
+  const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  const Vec4 planes[6] = {{r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w}, {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w},
+                          {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w}, {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w},
+                          {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w}, {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w}};
+  for (int i = 0; i < 6; ++i) {
+    const float len = std::sqrt(planes[i].x * planes[i].x + planes[i].y * planes[i].y + planes[i].z * planes[i].z);
+    const float k = len > 0 ? 1.0f / len : 0;
+    frustum_[i] = {planes[i].x * k, planes[i].y * k, planes[i].z * k, planes[i].w * k};
+  }
+  cull_ = true;
+}
+
+// Whether the mesh's bounding sphere, placed by `model`, reaches into the view.
+bool Renderer::visible(const GpuMesh& g, const Mat4& model) const {
+  if (!cull_) return true;
+  const Vec3 c = model.transformPoint(g.center);
+  const float sx = Vec3{model.m[0], model.m[1], model.m[2]}.length();
+  const float sy = Vec3{model.m[4], model.m[5], model.m[6]}.length();
+  const float sz = Vec3{model.m[8], model.m[9], model.m[10]}.length();
+  const float r = g.radius * std::max({sx, sy, sz});
+  for (const Vec4& p : frustum_)
+    if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
+  return true;
 }
 
 void Renderer::collect(SceneObject& o) {
@@ -353,6 +391,13 @@ Renderer::GpuMesh* Renderer::gpuMesh(const std::shared_ptr<const Mesh>& meshPtr)
   g.owner = meshPtr;
   g.lastUsed = frame_;
   const std::size_t n = mesh->positions.size();
+  Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+  for (const Vec3& p : mesh->positions) {
+    lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+    hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+  }
+  g.center = n ? (lo + hi) * 0.5f : Vec3{};
+  g.radius = n ? (hi - lo).length() * 0.5f : 0;
   std::vector<float> interleaved(n * 8);
   for (std::size_t i = 0; i < n; ++i) {
     float* v = interleaved.data() + i * 8;
@@ -395,8 +440,11 @@ void Renderer::releaseMesh(GpuMesh& g) {
   g = {};
 }
 
-// Baked meshes of after-images come and go every few frames; their GPU copies go with them.
+// Baked meshes and material copies of after-images come and go every few
+// frames; their GPU copies and cached states go with them.
 void Renderer::evictMeshes() {
+  for (auto it = states_.begin(); it != states_.end();)
+    it = frame_ - it->second->lastUsed > 60 ? states_.erase(it) : std::next(it);
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second->owner.expired() || frame_ - it->second->lastUsed > 60) {
       releaseMesh(*it->second);
@@ -782,6 +830,8 @@ void Renderer::draw() {
   camera_ = nullptr;
   for (std::size_t i = 0; i < engine_.rootCount() && !camera_; ++i) camera_ = findMainCamera(engine_.rootAt(i));
   cameraPosition_ = camera_ ? camera_->sceneObject().position() : Vec3{};
+  cull_ = false;
+  if (camera_) setFrustum(camera_->viewProjection());
   for (std::size_t i = 0; i < engine_.rootCount(); ++i) collect(engine_.rootAt(i));
   for (const QueuedMesh& q : queue)
     if (q.mesh && q.material) addItem(q.mesh, q.material.get(), q.matrix);

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +40,7 @@ struct RenderStats {
   int drawCalls = 0;
   std::size_t triangles = 0;
   int meshInstances = 0;
+  int culled = 0;  // objects outside the view, not drawn
   int particles = 0;
   int uiBatches = 0;
   double drawCpuMs = 0;     // time spent in the draw step (collection and submission, the GL driver's work included)
@@ -75,6 +78,8 @@ class Renderer final : public System {
   struct UiBatch;
 
   void collect(SceneObject& o);
+  void setFrustum(const Mat4& viewProjection);
+  bool visible(const GpuMesh& g, const Mat4& model) const;
   void addItem(const std::shared_ptr<const Mesh>& mesh, const Material* material, const Mat4& model);
   const PipelineState& stateOf(const Material* m);
   GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh);
@@ -114,7 +119,7 @@ class Renderer final : public System {
 
   std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
   std::unordered_map<const Material*, std::unique_ptr<PipelineState>> states_;
-  std::vector<std::shared_ptr<const Mesh>> liveMeshes_;  // keeps this frame's meshes alive while drawn
+  std::set<std::string, std::less<>> warnedShaders_;
 
   // Per-frame scratch, kept for its capacity.
   std::vector<Item> items_;
@@ -126,6 +131,8 @@ class Renderer final : public System {
   std::vector<std::uint32_t> uiIndices_;
   std::vector<UiBatch> uiBatches_;
   const Camera* camera_ = nullptr;
+  Vec4 frustum_[6];
+  bool cull_ = false;
   Vec3 cameraPosition_;
   Color fogColor_;
   std::int64_t frame_ = 0;
