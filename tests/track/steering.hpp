@@ -83,6 +83,9 @@ class Steering {
   // A main-path tile well ahead lying straight across, a little lower.
   void Look(const tilefall::Player& h, const tilefall::Level& level, const eng::SceneObject& t) {
     const int mainCount = level.cubeList2 ? static_cast<int>(level.cubeList2->size()) : 0;
+    // Only with a few straight tiles still ahead: a drag across takes a moment.
+    const tilefall::Cube* ahead = level.GetCube(h.id + 3, true);
+    if (!ahead || eng::dot(ahead->sceneObject().forward(), t.forward()) < 0.99f) return;
     int best = h.id + 12;
     for (float s : {1.0f, -1.0f})
       for (float dist = 4; dist <= 14; dist += 1) {

@@ -305,8 +305,6 @@ def build(level, seed):
     c.start()
     c.slope(1)
     middle = ["gaps", "cliff", "stairs", "fork"]
-    if level >= 16:
-        middle.append("switchback3")
     rng.shuffle(middle)
     # A fork never comes first, and never right after another fork.
     for i in range(len(middle)):
@@ -315,9 +313,9 @@ def build(level, seed):
                 if middle[j] != "fork" and middle[j - 1] != "fork" and (j + 1 >= len(middle) or middle[j + 1] != "fork"):
                     middle[i], middle[j] = middle[j], middle[i]
                     break
-    legs = 12 + int(round(2 * d))
-    # A long switchback early, the sections in between, the last one right before the finish.
-    c.switchback(5, legs)
+    legs = 12 - int(round(d))
+    # A switchback early, the sections in between, the last one right before the finish.
+    c.switchback(3 if level < 12 else 5, legs)
     for s in middle:
         if s == "stairs":
             c.stairs()
