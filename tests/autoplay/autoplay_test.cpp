@@ -10,6 +10,7 @@
 #include "game/boot/launcher.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/static_data.hpp"
+#include "game/race/role_manager.hpp"
 
 namespace tilefall {
 namespace {
@@ -28,6 +29,7 @@ class AutoplayTest : public ::testing::Test {
     std::filesystem::remove(dir / "persistentInfo.json");
     StaticData::Instance().Reset();
     GameData::Instance().Reset();
+    RoleManager::Instance().CleanAllRole();  // process-wide: still lists the runners of an earlier engine
     LaunchOptions o;
     o.dataDir = dir;
     o.assetsDir = TILEFALL_ASSETS;
