@@ -5,6 +5,7 @@
 #include "engine/render/render_settings.hpp"
 #include "engine/render/renderers.hpp"
 #include "director_fixture.hpp"
+#include "runner_fixture.hpp"
 #include "game/race/follow_tranget.hpp"
 
 namespace racetest {
@@ -120,6 +121,38 @@ TEST_F(Roster, RenamingReachesTheRunner) {
   tilefall::GameData::Instance().ChangeName("Ada");
   director().ChangeName();
   EXPECT_EQ(human().roleName, "Ada");
+}
+
+}  // namespace
+}  // namespace racetest
+
+namespace racetest {
+namespace {
+
+using Registry = RunnerTest;
+
+TEST_F(Registry, ListsEachRunnerOnceAndForgetsRunnersThatAreGone) {
+  auto& reg = tilefall::RoleManager::Instance();
+  tilefall::Player& a = makeRunner("A", 10, false);
+  tilefall::Player& b = makeRunner("B", 17, true);
+  reg.AddRole(&a);
+  reg.AddRole(&b);
+  reg.AddRole(&a);
+  ASSERT_EQ(reg.GetRoleList().size(), 2u);
+  // Gone without RecycleAllRole, as when the engine of an earlier run is torn down.
+  engine->destroyImmediate(a.sceneObject());
+  tilefall::Player& c = makeRunner("C", 17, true);
+  reg.AddRole(&c);
+  ASSERT_EQ(reg.GetRoleList().size(), 2u);
+  EXPECT_EQ(reg.GetRoleList()[0].get(), &b);
+  EXPECT_EQ(reg.GetRoleList()[1].get(), &c);
+  reg.RemoveRole(&b);
+  EXPECT_EQ(reg.GetRoleList().size(), 1u);
+  reg.RecycleAllRole();
+  EXPECT_TRUE(reg.GetRoleList().empty());
+  frames(1);
+  EXPECT_EQ(engine->find("C"), nullptr) << "its scene object was destroyed";
+  EXPECT_NE(engine->find("B"), nullptr) << "a removed runner is not the registry's to destroy";
 }
 
 }  // namespace
