@@ -102,7 +102,12 @@ class Screenshots : public ::testing::Test {
     const fs::path log = dir_ / (name + ".log");
     fs::create_directories(data);
     if (fs::exists(dir_ / "archive.json")) fs::copy_file(dir_ / "archive.json", data / "persistentInfo.json");
-    const std::string cmd = "xvfb-run -a -s '-screen 0 1024x1280x24' '" + exe_ + "' --scene Main --seed 1 --data-dir '" +
+    // Under the sanitizers the leak check stays off in the executable: the X
+    // server connection, D-Bus and Mesa's JIT keep memory to the end by design
+    // (errors of our own code still stop it).
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string env = std::string("ASAN_OPTIONS='") + (asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0' ";
+    const std::string cmd = env + "xvfb-run -a -s '-screen 0 1024x1280x24' '" + exe_ + "' --scene Main --seed 1 --data-dir '" +
                             data.string() + "' --screenshot '" + out.string() + "' --at-frame " +
                             std::to_string(frame) + (autoplay ? " --autoplay" : "") + " >'" + log.string() +
                             "' 2>&1";
