@@ -1,6 +1,7 @@
 #include "engine/core/engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/fields.hpp"
 #include "engine/core/layers.hpp"
@@ -16,6 +17,23 @@ namespace {
 Engine* g_current = nullptr;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr int kMaxTemplateDepth = 16;
+
+// Adds the wall time of its scope to a sum; reads no clock when off.
+class ScopeTimer {
+ public:
+  ScopeTimer(bool on, double& sum) : sum_(on ? &sum : nullptr) {
+    if (sum_) start_ = std::chrono::steady_clock::now();
+  }
+  ~ScopeTimer() {
+    if (sum_) sum_[0] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  ScopeTimer(const ScopeTimer&) = delete;
+  ScopeTimer& operator=(const ScopeTimer&) = delete;
+
+ private:
+  double* sum_;
+  std::chrono::steady_clock::time_point start_;
+};
 
 Vec3 readVec3(const nlohmann::json& node, const char* key, Vec3 fallback) {
   auto it = node.find(key);
@@ -419,6 +437,9 @@ void Engine::endOfFrame() {
 }
 
 void Engine::runFrame() {
+  const bool prof = profiling_;
+  ScopeTimer frameTimer(prof, profile_.frameSeconds);
+  if (prof) ++profile_.frames;
   // Clocks.
   float realDt = 1.0f / static_cast<float>(time_.targetFrameRate > 0 ? time_.targetFrameRate : 60);
   if (clock_) {
@@ -438,7 +459,10 @@ void Engine::runFrame() {
 
   input_.update(time_.frameCount);
   // Index loops: a system may add another on first use while the loop runs.
-  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->frameBegin();
+  {
+    ScopeTimer t(prof, profile_.systemSeconds);
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->frameBegin();
+  }
 
   // Before-first-frame steps of everything made since the last frame.
   startScratch_.swap(startQueue_);
@@ -457,7 +481,10 @@ void Engine::runFrame() {
   while (time_.fixedAccumulator >= time_.fixedDeltaTime * 0.999 && steps < kMaxPhysicsStepsPerFrame) {
     time_.inFixedStep = true;
     runPhase(physicsList_, phase::kPhysics);
-    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->physicsStep(time_.fixedDeltaTime);
+    {
+      ScopeTimer t(prof, profile_.physicsSeconds);
+      for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->physicsStep(time_.fixedDeltaTime);
+    }
     time_.inFixedStep = false;
     time_.fixedAccumulator -= time_.fixedDeltaTime;
     ++steps;
@@ -470,9 +497,13 @@ void Engine::runFrame() {
   runRoutines();
   tweens_.update(time_.deltaTime, time_.unscaledDeltaTime);
   runPhase(lateList_, phase::kLateFrame);
-  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->afterLateFrame();
-  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->draw();
+  {
+    ScopeTimer t(prof, profile_.systemSeconds);
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->afterLateFrame();
+    for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->draw();
+  }
   endOfFrame();
+  ScopeTimer t(prof, profile_.systemSeconds);
   for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->frameEnd();
 }
 

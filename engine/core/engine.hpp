@@ -40,6 +40,16 @@ class System {
   virtual void frameEnd() {}                    // after end-of-frame destruction
 };
 
+// Where the wall time of the frames went, summed while profiling is on (for
+// benchmarks). Off, the frame loop reads no clock.
+struct FrameProfile {
+  std::int64_t frames = 0;
+  double frameSeconds = 0;    // whole frames
+  double physicsSeconds = 0;  // the systems' fixed steps: the physics world, its events included
+  double systemSeconds = 0;   // the systems' other hooks: UI layout, pointers, the draw list, drawing
+  // The rest of a frame is the game's own: component steps, calls, routines, tweens, destruction.
+};
+
 struct EngineConfig {
   bool headless = true;
   std::uint64_t seed = 1;
@@ -115,6 +125,10 @@ class Engine {
 
   // Statistics of the last frame, for benchmarks and the overlay.
   std::size_t objectCount() const { return objectCount_; }
+  void setProfiling(bool on) { profiling_ = on; }
+  bool profiling() const { return profiling_; }
+  const FrameProfile& profile() const { return profile_; }
+  void resetProfile() { profile_ = {}; }
 
  private:
   friend class SceneObject;
@@ -180,6 +194,8 @@ class Engine {
   std::string pendingScene_;
   std::string sceneName_;
   std::size_t objectCount_ = 0;
+  bool profiling_ = false;
+  FrameProfile profile_;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<System>>> systems_;
 };

@@ -1,0 +1,114 @@
+// A whole race, headless, as the executable plays it with --autoplay: a fresh
+// archive at a level, the built-in driver tapping and dragging through the
+// input layer, the real level, runners, physics and HUD. Per frame: the
+// whole cost, the physics world's share and the rest (the game's own steps
+// and the UI), frames per wall second, and the resident memory of the race.
+//
+//   build/bench/tilefall_bench --benchmark_filter=Race/ --benchmark_counters_tabular=true
+//
+// Goals: a frame at most 0.5 ms, of which the game and UI at most 0.1 ms;
+// at most 64 MB resident during a race.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/autoplay.hpp"
+#include "game/boot/launcher.hpp"
+#include "game/data/game_data.hpp"
+#include "game/data/static_data.hpp"
+#include "game/race/role_manager.hpp"
+
+long benchAllocations();  // alloc_count.cpp
+
+namespace {
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS"); 0 when unreadable.
+double statusKb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  const std::size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+      kb = std::atof(line + n + 1);
+      break;
+    }
+  std::fclose(f);
+  return kb;
+}
+
+// Starts the peak (VmHWM) over from the current resident size.
+void resetPeakRss() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+void BM_Race(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const auto dir = std::filesystem::temp_directory_path() / ("tilefall-race-bench-" + std::to_string(::getpid()));
+  eng::FrameProfile sum;
+  double peakKb = 0, endKb = 0;
+  long allocs = 0;
+  int races = 0;
+  for (auto _ : state) {
+    // A fresh archive and fresh process-wide state every race, so each plays the same.
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    tilefall::StaticData::Instance().Reset();
+    tilefall::GameData::Instance().Reset();
+    tilefall::RoleManager::Instance().CleanAllRole();
+    resetPeakRss();
+    tilefall::LaunchOptions o;
+    o.dataDir = dir;
+    o.assetsDir = TILEFALL_ASSETS;
+    o.seed = 1;
+    auto engine = tilefall::launch(o);
+    if (auto info = tilefall::GameData::Instance().PlayerInfo()) info->Level = level;
+    tilefall::Autoplay::Options options;
+    options.races = 1;
+    tilefall::Autoplay driver(*engine, options);
+
+    engine->setProfiling(true);
+    const long allocsBefore = benchAllocations();
+    for (int guard = 0; guard < 60 * 60 * 10 && driver.step(); ++guard) engine->runFrame();
+    allocs += benchAllocations() - allocsBefore;
+    const eng::FrameProfile& p = engine->profile();
+    state.SetIterationTime(p.frameSeconds);
+    sum.frames += p.frames;
+    sum.frameSeconds += p.frameSeconds;
+    sum.physicsSeconds += p.physicsSeconds;
+    sum.systemSeconds += p.systemSeconds;
+    races += static_cast<int>(driver.records().size());
+    peakKb = std::max(peakKb, statusKb("VmHWM"));
+    endKb = std::max(endKb, statusKb("VmRSS"));
+  }
+  std::filesystem::remove_all(dir);
+  if (sum.frames == 0 || sum.frameSeconds <= 0) {
+    state.SkipWithError("no frames ran");
+    return;
+  }
+  const double frames = static_cast<double>(sum.frames);
+  const double perFrame = sum.frameSeconds / frames;
+  state.counters["frames"] = frames / static_cast<double>(state.iterations());
+  state.counters["races_done"] = races;
+  state.counters["frame_us"] = perFrame * 1e6;
+  state.counters["physics_us"] = sum.physicsSeconds / frames * 1e6;
+  state.counters["game_ui_us"] = (sum.frameSeconds - sum.physicsSeconds) / frames * 1e6;
+  state.counters["ui_us"] = sum.systemSeconds / frames * 1e6;
+  state.counters["physics_share"] = sum.physicsSeconds / sum.frameSeconds;
+  state.counters["fps"] = frames / sum.frameSeconds;
+  state.counters["x_realtime"] = (1.0 / 60.0) / perFrame;
+  state.counters["peak_rss_mb"] = peakKb / 1024;
+  state.counters["end_rss_mb"] = endKb / 1024;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+}
+BENCHMARK(BM_Race)->Name("Race/level")->Arg(1)->Arg(15)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
