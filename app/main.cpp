@@ -141,6 +141,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     window.fontFile = (std::filesystem::path(assetsDir) / "Fonts" / "default.ttf").string();
+    // Without a splash scene among the assets the window opens on the game itself, not on nothing.
+    if (scene.empty() && !std::filesystem::exists(std::filesystem::path(assetsDir) / "Scenes" / "Splash.scene.json"))
+      options.firstScene = "Main";
     // Scripted taps, in frame order; they play through the input layer like a finger.
     std::vector<std::pair<std::int64_t, std::string>> tapList;
     for (const std::string& t : taps) {
