@@ -109,7 +109,7 @@ class Screenshots : public ::testing::Test {
     const std::string env = std::string("ASAN_OPTIONS='") + (asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0' ";
     const std::string cmd = env + "xvfb-run -a -s '-screen 0 1024x1280x24' '" + exe_ + "' --scene Main --seed 1 --data-dir '" +
                             data.string() + "' --screenshot '" + out.string() + "' --at-frame " +
-                            std::to_string(frame) + (autoplay ? " --autoplay" : "") + " >'" + log.string() +
+                            std::to_string(frame) + (autoplay ? " --autoplay" : "") + " --render-stats >'" + log.string() +
                             "' 2>&1";
     const int rc = std::system(cmd.c_str());
     Picture p;
@@ -117,6 +117,7 @@ class Screenshots : public ::testing::Test {
     EXPECT_TRUE(p.load(out.string())) << "no picture from " << cmd << "\n" << readLog(log);
     EXPECT_EQ(p.width, 540);
     EXPECT_EQ(p.height, 960);
+    lastLog_ = readLog(log);
     if (const char* keep = std::getenv("TILEFALL_KEEP_SCREENSHOTS")) fs::copy_file(out, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing);
     return p;
   }
@@ -263,7 +264,14 @@ class Screenshots : public ::testing::Test {
     }
   }
 
+  // Draw calls of the picture's frame, from the executable's figures; -1 when missing.
+  double drawCalls() const {
+    const auto at = lastLog_.find("per frame: ");
+    return at == std::string::npos ? -1 : std::atof(lastLog_.c_str() + at + 11);
+  }
+
   std::string exe_;
+  std::string lastLog_;
   fs::path dir_;
   std::unique_ptr<eng::Engine> engine_;
   std::unique_ptr<tilefall::Autoplay> driver_;
@@ -357,6 +365,10 @@ TEST_F(Screenshots, RaceFrameShowsTheTrackAndTheRunners) {
   ASSERT_GE(view.colourfulRunners(), 2) << "no frame of the race shows runners on the track";
   const Picture shot = shoot("race", e.time().frameCount, true);
   ASSERT_FALSE(shot.rgba.empty());
+
+  // Tiles, balls and the bones of all runners are instanced, the UI shares its atlas: a phone's budget.
+  EXPECT_GT(drawCalls(), 0);
+  EXPECT_LE(drawCalls(), 40);
 
   // Runners: the pixel at the hips has the hue of the body.
   int checked = 0, matched = 0;
