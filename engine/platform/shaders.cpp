@@ -142,8 +142,9 @@ void main() {
   vec4 base = vColor * texture(uTexture, vUv);
   if (uMode == 2) {
     float rim = 1.0 - clamp(abs(dot(n, v)), 0.0, 1.0);
-    float glow = pow(rim, 2.0) * vParams.x;
-    fragColor = vec4(vColor.rgb * glow, clamp(vColor.a * glow, 0.0, 1.0));
+    // The rim colour's alpha fades the glow: the light added is premultiplied by it.
+    float glow = pow(rim, 2.0) * vParams.x * vColor.a;
+    fragColor = vec4(vColor.rgb * glow, clamp(glow, 0.0, 1.0));
     return;
   }
   if (uAlphaTest == 1 && base.a < 0.5) discard;
