@@ -55,6 +55,18 @@ void placeInWorld(SceneObject& o, Vec3 p, Quat q) {
 
 }  // namespace
 
+// The collision object that stands for a collider in Bullet right now, or
+// null while it is detached (waiting to be rebuilt).
+const btCollisionObject* PhysicsWorld::collisionObjectOf(const Collider& c) {
+  switch (c.home_) {
+    case Collider::Home::Own: return c.object_.get();
+    case Collider::Home::Body: return c.body_ ? c.body_->body_.get() : nullptr;
+    case Collider::Home::Chunk: return c.chunk_ ? c.chunk_->object.get() : nullptr;
+    case Collider::Home::None: return nullptr;
+  }
+  return nullptr;
+}
+
 // ---------------------------------------------------------------- touching pairs
 
 // A pair of colliders in contact. `seen` is the last step in which Bullet
@@ -64,8 +76,6 @@ struct PhysicsWorld::Pair {
   std::uint64_t key;
   Collider* a;
   Collider* b;
-  const btCollisionObject* oa;
-  const btCollisionObject* ob;
   std::uint64_t seen;
 };
 
@@ -829,7 +839,7 @@ void PhysicsWorld::collectEvents() {
       continue;
     }
     if (touch < 0) continue;
-    pairs_->insert({key, ca, cb, oa, ob, now});
+    pairs_->insert({key, ca, cb, now});
     const Vec3 point = toEng((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f);
     const Vec3 normal = toEng(p.m_normalWorldOnB);  // from B toward A
     // Velocities as the step began: the approach, before the response.
@@ -839,7 +849,15 @@ void PhysicsWorld::collectEvents() {
     events_.push_back({ca, cb, point, normal, va - vb, trigger});
     events_.push_back({cb, ca, point, -normal, vb - va, trigger});
   }
-  pairs_->retain([now](const Pair& p) { return p.seen == now || (!p.oa->isActive() && !p.ob->isActive()); });
+  // A pair stays while it was seen this step, or while both sides sleep. The
+  // sides are looked up afresh: a collider that was rebuilt (a trigger scaled
+  // by a tween, say) has a new collision object, and the old one is gone.
+  pairs_->retain([now](const Pair& p) {
+    if (p.seen == now) return true;
+    const btCollisionObject* oa = collisionObjectOf(*p.a);
+    const btCollisionObject* ob = collisionObjectOf(*p.b);
+    return oa && ob && !oa->isActive() && !ob->isActive();
+  });
 }
 
 void PhysicsWorld::dispatchEvents() {

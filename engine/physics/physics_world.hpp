@@ -152,6 +152,7 @@ class PhysicsWorld final : public System {
   void syncIn();
   void writeBack();
   void collectEvents();
+  static const btCollisionObject* collisionObjectOf(const Collider& c);
   void dispatchEvents();
 
   Collider* resolve(const btCollisionObject* o, int childIndex) const;
