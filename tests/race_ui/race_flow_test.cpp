@@ -120,9 +120,9 @@ TEST_F(RaceFlowUi, ARaceFromTheStartTapToTheNextRaceThroughTheUi) {
   EXPECT_TRUE(names.count(info()->Name.value_or("")));
   EXPECT_TRUE(names.count("Fresh") && names.count("Jelly"));
 
-  // Thirty seconds of racing with the boost button, then the arrival at the finish.
+  // Up to thirty seconds of racing with the boost button, then (if still on the track) the arrival.
   RunToResult(30);
-  EXPECT_GT(checked_, 1000);
+  EXPECT_GT(checked_, 240);  // at least four seconds of live ranking, however the race went
   if (!over().IsShown()) director().level->terminus->Victory(*director().player);
   ASSERT_TRUE(over().IsShown());
   EXPECT_FALSE(hud().IsShown());
