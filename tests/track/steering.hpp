@@ -36,32 +36,25 @@ class Steering {
       return;
     }
     eng::Vec2 d{};
+    const eng::SceneObject* target = h.targetDir.get();
+    const eng::Vec3 p = h.Position();
     if (h.isExitCube) {
-      goal_ = -1;
       if (h.upSpeed < 100) d.y = std::min(60.0f, (100 - h.upSpeed) / 0.5f);
       if (std::abs(h.leftSpeed) > 0.5f) d.x = std::clamp(-h.leftSpeed / 0.8f, -60.0f, 60.0f);
-    } else if (goal_ >= 0 && !Under(h)) {
-      d.x = 50 * side_ / 1.2f;  // over the gap between the legs: keep going
-    } else if (const tilefall::Cube* under = Under(h)) {
-      const eng::SceneObject& t = under->sceneObject();
-      const eng::Vec3 p = h.Position();
-      if (goal_ >= 0 && under->id >= goal_) goal_ = -1;
-      if (goal_ < 0 && shortcuts) {
-        Look(h, level, t);
-        if (goal_ >= 0) {
-          // Room for a long drag: start again from the far side of the screen.
-          in_.release();
-          held_ = false;
-          start_ = side_ > 0 ? 40.0f : 500.0f;
-          return;
-        }
+    } else if (target) {
+      if (dropping_ && eng::dot(goal_ - p, across_) < 0.3f) dropping_ = false;
+      if (!dropping_ && shortcuts && Look(h, level, *target)) {
+        // Room for a long drag: start again from the far side of the screen.
+        in_.release();
+        held_ = false;
+        start_ = eng::dot(across_, target->right()) > 0 ? 40.0f : 500.0f;
+        return;
       }
-      float want;
-      if (goal_ >= 0) {
-        want = 50 * side_;
-      } else {
-        want = std::clamp(-5.0f * eng::dot(p - t.position(), t.right()), -50.0f, 50.0f);
-      }
+      // Sideways speed is along the steering tile's right axis, which turns
+      // round when the runner lands on a leg running the other way.
+      const eng::Vec3 r = target->right();
+      const float want = dropping_ ? 50 * eng::dot(across_, r)
+                                   : std::clamp(-5.0f * eng::dot(p - target->position(), r), -50.0f, 50.0f);
       d.x = want / 1.2f;
     }
     pos_ = pos_ + d;
@@ -74,19 +67,14 @@ class Steering {
   }
 
  private:
-  static const tilefall::Cube* Under(const tilefall::Player& h) {
-    eng::RaycastHit hit;
-    if (!eng::raycast(h.Position(), {0, -1, 0}, 5, hit, eng::layers::mask("Cube"))) return nullptr;
-    return hit.sceneObject->getComponent<tilefall::Cube>();
-  }
-
-  // A main-path tile well ahead lying straight across, a little lower.
-  void Look(const tilefall::Player& h, const tilefall::Level& level, const eng::SceneObject& t) {
+  // A main-path tile well ahead lying straight across on a straight leg
+  // running the other way, with straight track still ahead of the runner.
+  bool Look(const tilefall::Player& h, const tilefall::Level& level, const eng::SceneObject& t) {
     const int mainCount = level.cubeList2 ? static_cast<int>(level.cubeList2->size()) : 0;
-    // Only with a few straight tiles still ahead: a drag across takes a moment.
     const tilefall::Cube* ahead = level.GetCube(h.id + 3, true);
-    if (!ahead || eng::dot(ahead->sceneObject().forward(), t.forward()) < 0.99f) return;
+    if (!ahead || eng::dot(ahead->sceneObject().forward(), t.forward()) < 0.99f) return false;
     int best = h.id + 12;
+    const tilefall::Cube* found = nullptr;
     for (float s : {1.0f, -1.0f})
       for (float dist = 4; dist <= 14; dist += 1) {
         eng::RaycastHit hit;
@@ -94,25 +82,29 @@ class Steering {
         if (!eng::raycast(from, {0, -1, 0}, 6, hit, eng::layers::mask("Cube"))) continue;
         const auto* c = hit.sceneObject->getComponent<tilefall::Cube>();
         if (!c || c->id <= best || c->id >= mainCount - 4) continue;
-        // A straight leg running the other way, not its ends at a turn.
         const tilefall::Cube* on = level.GetCube(c->id + 3, true);
         const eng::Vec3 f = t.forward();
         if (eng::dot(c->sceneObject().forward(), f) > -0.95f || !on || eng::dot(on->sceneObject().forward(), f) > -0.95f)
           continue;
-        {
-          best = c->id;
-          goal_ = c->id - 2;
-          side_ = s;
-        }
+        best = c->id;
+        found = c;
       }
+    if (!found) return false;
+    // Aim at the middle of that leg, straight across.
+    const eng::SceneObject& g = found->sceneObject();
+    const eng::Vec3 side = t.right() * (eng::dot(g.position() - h.Position(), t.right()) > 0 ? 1.0f : -1.0f);
+    across_ = side;
+    goal_ = h.Position() + side * eng::dot(g.position() - h.Position(), side);
+    dropping_ = true;
+    return true;
   }
 
   eng::ScriptedInput& in_;
   eng::Vec2 pos_{270, 300};
   bool held_ = false;
   float start_ = 270;
-  int goal_ = -1;
-  float side_ = 1;
+  bool dropping_ = false;
+  eng::Vec3 goal_{}, across_{};
 };
 
 }  // namespace tracktest

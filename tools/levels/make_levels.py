@@ -43,7 +43,7 @@ LEVELS = 30
 TILE_H = 1.0          # tile thickness
 START_TILES = 48
 START_L = 1.5
-LAG = 0.5             # turn tiles point half a step behind their chord (see tile())
+LAG = 0.25            # turn tiles point a quarter step behind their chord (see tile())
 AI_SPEEDS = (12.0, 17.0, 18.0, 19.0, 21.0)
 HUMAN_SPEED = 10.0
 
@@ -97,6 +97,10 @@ class Course:
         if steeper > 0:
             c = add(c, (0.0, -(steeper * (extra / 2 + 0.1) + 0.02), 0.0))
         self.last_pitch = pitch
+        # The extra length reaches back under the tile before (which is as
+        # high or higher), never forward over the next: the ground probe then
+        # meets each tile as soon as the runner crosses onto it.
+        c = add(c, mul(fwd(orient, pitch), -extra / 2))
         box = ts.Box(c, orient, pitch, w, length + extra, TILE_H)
         box.group = self.group
         self.main.append(box)

@@ -296,6 +296,11 @@ def hinge(parent, lo, hi):
             "lowerLimit": lo, "upperLimit": hi}
 
 
+# Bone masses. The hips carry the runner; the rest is light enough that
+# swinging limbs do not drag the driven body off its line in the turns.
+HIPS_MASS, SPINE, HEAD, ARM, FOREARM, THIGH, SHIN = 4.0, 0.45, 0.25, 0.1, 0.08, 0.22, 0.15
+
+
 def runner(name, body_colour, hat):
     """A ragdoll of eleven bones. The hips carry the main body: its capsule
     reaches the ground, so the driven body stands on the tile while the legs
@@ -305,20 +310,20 @@ def runner(name, body_colour, hat):
     arms = []
     legs = []
     for side, x in (("l", -1), ("r", 1)):
-        arms.append(bone("arm_" + side, [0.3 * x, 0.38, 0], 0.4, capsule(0.08, 0.42, [0, -0.18, 0]),
+        arms.append(bone("arm_" + side, [0.3 * x, 0.38, 0], ARM, capsule(0.08, 0.42, [0, -0.18, 0]),
                          cone(S, [0, -1, 0], 70, 70, 30),
-                         [bone("forearm_" + side, [0, -0.4, 0], 0.3, capsule(0.07, 0.38, [0, -0.16, 0]),
+                         [bone("forearm_" + side, [0, -0.4, 0], FOREARM, capsule(0.07, 0.38, [0, -0.16, 0]),
                                hinge(S + "/arm_" + side, -120, 0))]))
-        legs.append(bone("thigh_" + side, [0.13 * x, -0.1, 0], 0.8, capsule(0.1, 0.44, [0, -0.2, 0]),
+        legs.append(bone("thigh_" + side, [0.13 * x, -0.1, 0], THIGH, capsule(0.1, 0.44, [0, -0.2, 0]),
                          cone(H, [0, -1, 0], 55, 30, 20),
-                         [bone("shin_" + side, [0, -0.42, 0], 0.6, capsule(0.09, 0.4, [0, -0.17, 0]),
+                         [bone("shin_" + side, [0, -0.42, 0], SHIN, capsule(0.09, 0.4, [0, -0.17, 0]),
                                hinge(H + "/thigh_" + side, 0, 120))]))
-    head = bone("head", [0, 0.55, 0], 0.8, {"type": "SphereShape", "radius": 0.21, "center": [0, 0.12, 0], "friction": 0.3},
+    head = bone("head", [0, 0.55, 0], HEAD, {"type": "SphereShape", "radius": 0.21, "center": [0, 0.12, 0], "friction": 0.3},
                 cone(S, [0, 1, 0], 25, 25, 20))
-    spine = bone("spine", [0, 0.28, 0], 1.6, capsule(0.22, 0.62, [0, 0.16, 0]), cone(H, [0, 1, 0], 20, 20, 15),
+    spine = bone("spine", [0, 0.28, 0], SPINE, capsule(0.22, 0.62, [0, 0.16, 0]), cone(H, [0, 1, 0], 20, 20, 15),
                  [head] + arms)
     # The main body: heavier than the rest together, frozen in rotation.
-    hips = bone("hips", [0, 0.95, 0], 4.0, capsule(0.27, 1.0, [0, -0.45, 0]), None, [spine] + legs,
+    hips = bone("hips", [0, 0.95, 0], HIPS_MASS, capsule(0.27, 1.0, [0, -0.45, 0]), None, [spine] + legs,
                 extra={"freezeRotation": True, "continuousCollision": True, "drag": 0.0})
     hips["components"][1]["friction"] = 0.0
 
