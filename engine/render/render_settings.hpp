@@ -27,10 +27,9 @@ struct QueuedMesh {
   std::shared_ptr<const Material> material;
 };
 
-// Collected during the frame; the renderer draws and clears it after the frame.
+// Collected during the frame and emptied at its end, after drawing, whether
+// or not a renderer drew it (headless runs have none).
 std::vector<QueuedMesh>& frameMeshQueue();
-inline void drawMeshThisFrame(std::shared_ptr<const Mesh> mesh, const Mat4& m, std::shared_ptr<const Material> mat) {
-  frameMeshQueue().push_back({std::move(mesh), m, std::move(mat)});
-}
+void drawMeshThisFrame(std::shared_ptr<const Mesh> mesh, const Mat4& m, std::shared_ptr<const Material> mat);
 
 }  // namespace eng
