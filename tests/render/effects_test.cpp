@@ -20,9 +20,16 @@ using tilefall::AfterImageEffects;
 using tilefall::RenderingMode;
 
 // A character with one bone and a skin of one cube on it.
+// What was queued for drawing when the frame was drawn (the queue is empty after the frame).
+struct DrawSpy : eng::System {
+  std::vector<eng::QueuedMesh> drawn;
+  void draw() override { drawn = eng::frameMeshQueue(); }
+};
+
 class Character : public ::testing::Test {
  protected:
   Character() {
+    spy = &engine.addSystem<DrawSpy>();
     root = &engine.createObject("Runner");
     root->setPosition({1, 2, 3});
     bone = &engine.createObject("hips", root);
@@ -66,7 +73,10 @@ class Character : public ::testing::Test {
     }
   }
 
+  const std::vector<eng::QueuedMesh>& drawn() const { return spy->drawn; }
+
   eng::Engine engine;
+  DrawSpy* spy = nullptr;
   eng::SceneObject* root = nullptr;
   eng::SceneObject* bone = nullptr;
   eng::SkinnedMesh* skin = nullptr;
@@ -212,8 +222,8 @@ TEST_F(Character, AfterImagesAreDrawnEveryFrameAndFadeOnRealTime) {
   const auto posed = pose();
   runFrames(6);  // 6/60 s >= the 0.1 s interval: the first copy, drawn in the same frame
   ASSERT_EQ(fx._AfterImageList.size(), 1u);
-  ASSERT_EQ(eng::frameMeshQueue().size(), 1u);
-  const eng::QueuedMesh& q = eng::frameMeshQueue()[0];
+  ASSERT_EQ(drawn().size(), 1u);
+  const eng::QueuedMesh& q = drawn()[0];
   std::vector<Vec3> shown;
   for (const Vec3& p : q.mesh->positions) shown.push_back(q.matrix.transformPoint(p));
   expectSamePlaces(shown, posed);
@@ -230,14 +240,15 @@ TEST_F(Character, AfterImagesAreDrawnEveryFrameAndFadeOnRealTime) {
   EXPECT_LT(fx._AfterImageList[0]._Material->color().a, alpha);
   runFrames(60);
   EXPECT_TRUE(fx._AfterImageList.empty());
-  EXPECT_TRUE(eng::frameMeshQueue().empty());
+  EXPECT_TRUE(drawn().empty());
 
   // Running again: about survival / interval copies alive at a time.
   engine.time().timeScale = 1;
   runFrames(120);
   EXPECT_GE(fx._AfterImageList.size(), 9u);
   EXPECT_LE(fx._AfterImageList.size(), 11u);
-  EXPECT_EQ(eng::frameMeshQueue().size(), fx._AfterImageList.size());
+  EXPECT_EQ(drawn().size(), fx._AfterImageList.size());
+  EXPECT_TRUE(eng::frameMeshQueue().empty()) << "dropped once the frame is drawn";
 }
 
 // ---------------------------------------------------------------- CanYing
