@@ -11,6 +11,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::setEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  if (owner_) owner_->noteStructureChange();
   if (!owner_ || !owner_->activeInHierarchy() || !created_) return;
   if (on && !live_) {
     live_ = true;

@@ -81,6 +81,7 @@ SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
   o->inScene_ = true;
   (parent ? parent->children_ : roots_).push_back(std::move(o));
   ref.activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
+  ref.noteStructureChange();
   ++objectCount_;
   return ref;
 }
@@ -114,6 +115,7 @@ void Engine::spare(SceneObject& o) {
   };
   if (pending(o)) return;  // destroyed itself, not only through its old parent
   o.clearDestroying();
+  o.noteStructureChange();
   for (const auto& c : o.components_)
     if (!pending(*c)) c->clearDestroying();
   for (const auto& ch : o.children_) spare(*ch);
@@ -126,12 +128,16 @@ void Engine::destroy(SceneObject& o, float delay) {
   }
   // Listed even when already marked through a parent, so that moving it out
   // from under that parent does not spare it (see spare).
-  if (!o.isBeingDestroyed()) markSubtree(o, &Engine::markDestroying);
+  if (!o.isBeingDestroyed()) {
+    markSubtree(o, &Engine::markDestroying);
+    o.noteStructureChange();
+  }
   pendingDestroy_.emplace_back(&o);
 }
 
 void Engine::destroy(Component& c) {
   markDestroying(c);
+  if (c.owner_) c.owner_->noteStructureChange();
   pendingDestroy_.emplace_back(&c);
 }
 
@@ -172,6 +178,7 @@ void Engine::destroyNow(SceneObject& o) {
     for (const auto& ch : s.children_) countTree(*ch);
   };
   countTree(o);
+  if (o.parent_) o.parent_->noteStructureChange();
   auto& list = o.parent_ ? o.parent_->children_ : roots_;
   auto it = std::find_if(list.begin(), list.end(), [&o](const auto& u) { return u.get() == &o; });
   if (it != list.end()) {
@@ -292,6 +299,7 @@ SceneObject* Engine::instantiate(const Template* t, SceneObject* parent) {
   if (!o) return nullptr;
   finishBuild(loads);
   enterScene(*o);
+  o->noteStructureChange();
   o->activeInHierarchy_ = false;
   o->refreshActive(parent ? parent->activeInHierarchy_ : true);
   return o;
@@ -328,7 +336,10 @@ bool Engine::loadSceneNow(const std::string& name) {
     if (SceneObject* o = build(node, nullptr, root, loads, 0)) made.push_back(o);
   }
   finishBuild(loads);
-  for (SceneObject* o : made) enterScene(*o);
+  for (SceneObject* o : made) {
+    enterScene(*o);
+    o->noteStructureChange();
+  }
   for (SceneObject* o : made) {
     o->activeInHierarchy_ = false;
     o->refreshActive(true);
@@ -413,6 +424,7 @@ void Engine::endOfFrame() {
       destroyNow(*o);
     } else if (auto* c = dynamic_cast<Component*>(e)) {
       retireComponent(*c);
+      c->owner_->noteStructureChange();
       auto& list = c->owner_->components_;
       auto it = std::find_if(list.begin(), list.end(), [c](const auto& u) { return u.get() == c; });
       if (it != list.end()) {

@@ -18,6 +18,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> c, std::uint8_t phases
   comp.owner_ = this;
   comp.phases_ = phases;
   components_.push_back(std::move(c));
+  noteStructureChange();
   engine_->registerComponent(comp);
   if (activeInHierarchy_) {
     comp.created_ = true;
@@ -34,6 +35,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> c, std::uint8_t phases
 void SceneObject::setActive(bool on) {
   if (activeSelf_ == on) return;
   activeSelf_ = on;
+  noteStructureChange();
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -78,6 +80,7 @@ void SceneObject::setParent(SceneObject* p, bool keepWorld) {
   const Quat worldRot = rotation();
   const Vec3 worldScale = lossyScale();
 
+  if (parent_) parent_->noteStructureChange();
   auto& from = parent_ ? parent_->children_ : engine_->roots_;
   auto it = std::find_if(from.begin(), from.end(), [this](const auto& u) { return u.get() == this; });
   std::unique_ptr<SceneObject> self = std::move(*it);
@@ -85,6 +88,7 @@ void SceneObject::setParent(SceneObject* p, bool keepWorld) {
   auto& to = p ? p->children_ : engine_->roots_;
   to.push_back(std::move(self));
   parent_ = p;
+  noteStructureChange();
 
   if (keepWorld) {
     if (p) {
@@ -117,6 +121,7 @@ void SceneObject::setSiblingIndex(int index) {
   if (from < 0) return;
   const int to = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
   if (from == to) return;
+  noteStructureChange();
   auto self = std::move(list[static_cast<std::size_t>(from)]);
   list.erase(list.begin() + from);
   list.insert(list.begin() + to, std::move(self));
@@ -153,6 +158,11 @@ bool SceneObject::isChildOf(const SceneObject& ancestor) const {
 
 std::string SceneObject::path() const {
   return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+void SceneObject::noteStructureChange() {
+  const std::uint64_t v = ++structureCount_;
+  for (SceneObject* o = this; o; o = o->parent_) o->subtreeVersion_ = v;
 }
 
 void SceneObject::markTransformDirty() {

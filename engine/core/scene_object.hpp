@@ -83,6 +83,14 @@ class SceneObject final : public EngineObject {
   void lookAt(Vec3 target, Vec3 up = Vec3::up());
   // Bumped whenever this object's world placement changes (also through a parent).
   std::uint32_t transformVersion() const { return transformVersion_; }
+  // Changes whenever the shape of this subtree changes: an object in it made,
+  // destroyed, moved, re-ordered, switched on or off; a component added,
+  // enabled, disabled or destroyed. Values come from one process-wide count
+  // (structureVersion), so a value once seen never comes back; caches of a
+  // subtree (the UI's walk of a canvas) key on it.
+  std::uint64_t subtreeVersion() const { return subtreeVersion_; }
+  // The process-wide count: changes with any change to any scene tree.
+  static std::uint64_t structureVersion() { return structureCount_; }
 
   // Components.
   template <class T, class... Args>
@@ -123,6 +131,8 @@ class SceneObject final : public EngineObject {
 
   Component& attach(std::unique_ptr<Component> c, std::uint8_t phases);
   void markTransformDirty();
+  // Records a change of shape at this object, for it and every ancestor.
+  void noteStructureChange();
   void refreshActive(bool parentActive);
   template <class T>
   T* findInChildren(bool includeInactive) const;
@@ -147,6 +157,8 @@ class SceneObject final : public EngineObject {
   mutable Quat worldRotation_{};
   mutable bool worldDirty_ = true;
   std::uint32_t transformVersion_ = 0;
+  std::uint64_t subtreeVersion_ = ++structureCount_;
+  static inline std::uint64_t structureCount_ = 0;
 };
 
 template <class T, class... Args>

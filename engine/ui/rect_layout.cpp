@@ -8,9 +8,21 @@ namespace eng {
 namespace {
 Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 Vec2 lerp2(Vec2 a, Vec2 b, Vec2 t) { return {lerp(a.x, b.x, t.x), lerp(a.y, b.y, t.y)}; }
+
+// Counts changes of any element's own layout (anchors, pivot, size, fields).
+std::uint64_t g_layoutChanges = 0;
+
+// What a layout depends on beyond its own fields: its parent, the parent's
+// layout and the parent's rectangle. Those change only with a change of
+// shape of some tree or with some layout's change, and both counts only grow,
+// so an element synced at the current epoch is still current.
+std::uint64_t layoutEpoch() { return SceneObject::structureVersion() + g_layoutChanges; }
 }  // namespace
 
 void RectLayout::sync() const {
+  const std::uint64_t epoch = layoutEpoch();
+  if (syncedAt_ == epoch && !dirty_) return;
+  syncedAt_ = epoch;
   SceneObject& self = sceneObject();
   SceneObject* p = self.parent();
   bool adopt = !laid_;
@@ -60,6 +72,7 @@ void RectLayout::sync() const {
 }
 
 void RectLayout::changed() {
+  ++g_layoutChanges;
   dirty_ = true;
   const std::uint32_t before = version_;
   sync();
@@ -193,6 +206,7 @@ void RectLayout::load(const FieldReader& f) {
     f.read("anchoredPosition", pendingAnchored_);
     hasPendingAnchored_ = true;
   }
+  ++g_layoutChanges;
   dirty_ = true;
 }
 

@@ -61,7 +61,8 @@ class RectLayout final : public UiComponent {
   }
   // Brings the layout up to date with its parent (after a resize, a reparent
   // or a change of anchors); the UI calls it on every element each frame, and
-  // every accessor calls it first.
+  // every accessor calls it first. When no tree changed shape and no layout
+  // changed since the last call, it returns at once.
   void sync() const;
 
   void load(const FieldReader& f) override;
@@ -81,6 +82,7 @@ class RectLayout final : public UiComponent {
   mutable Vec2 reference_;  // parent-space point that anchoredPosition is relative to
   mutable Rect rect_;
   mutable std::uint32_t version_ = 1;
+  mutable std::uint64_t syncedAt_ = 0;  // the layout epoch of the last full sync
   mutable bool laid_ = false, dirty_ = true;
 };
 

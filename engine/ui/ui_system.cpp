@@ -8,12 +8,6 @@
 
 namespace eng {
 
-struct UiSystem::Inherit {
-  GroupState group;
-  bool clipped = false;
-  Rect clip;
-};
-
 namespace {
 
 struct Parts {
@@ -108,43 +102,81 @@ void UiSystem::sortCanvases() {
   }
 }
 
-// ---------------------------------------------------------------- layout
+// ---------------------------------------------------------------- the walk
 
-void UiSystem::layoutNode(SceneObject& o) {
+void UiSystem::collect(Walk& w, SceneObject& o, int parent) {
   if (!o.activeInHierarchy()) return;
-  if (const RectLayout* l = o.getComponent<RectLayout>()) l->sync();
-  for (std::size_t i = 0; i < o.childCount(); ++i) layoutNode(o.child(i));
+  const Parts p = partsOf(o);
+  const int self = static_cast<int>(w.nodes.size());
+  w.nodes.push_back({&o, p.layout, p.group, p.clip, p.graphic, parent});
+  for (std::size_t i = 0; i < o.childCount(); ++i) collect(w, o.child(i), self);
 }
+
+const UiSystem::Walk& UiSystem::walkOf(Canvas& c) {
+  SceneObject& root = c.sceneObject();
+  Walk* w = nullptr;
+  Walk* free = nullptr;
+  for (Walk& x : walks_) {
+    SceneObject* r = x.root.get();
+    if (r == &root) {
+      w = &x;
+      break;
+    }
+    if (!r && !free) free = &x;
+  }
+  if (w && w->version == root.subtreeVersion()) return *w;
+  if (!w) {
+    if (!free) free = &walks_.emplace_back();
+    w = free;
+    w->root.reset(&root);
+  }
+  w->version = root.subtreeVersion();
+  w->nodes.clear();
+  collect(*w, root, -1);
+  return *w;
+}
+
+void UiSystem::inheritAll(const Walk& w) {
+  inherit_.resize(w.nodes.size());
+  for (std::size_t i = 0; i < w.nodes.size(); ++i) {
+    const Node& n = w.nodes[i];
+    Inherit in = n.parent < 0 ? Inherit{} : inherit_[static_cast<std::size_t>(n.parent)];
+    enter(Parts{n.layout, n.group, n.clip, n.graphic}, in);
+    inherit_[i] = in;
+  }
+}
+
+// ---------------------------------------------------------------- layout
 
 void UiSystem::updateLayout() {
   sortCanvases();
   for (Canvas* c : sorted_) {
     c->refresh();
-    layoutNode(c->sceneObject());
+    for (const Node& n : walkOf(*c).nodes)
+      if (n.layout) n.layout->sync();
   }
 }
 
 // ---------------------------------------------------------------- raycasts
 
-Graphic* UiSystem::hitNode(SceneObject& o, Inherit in, Vec2 p) {
-  if (!o.activeInHierarchy()) return nullptr;
-  const Parts parts = partsOf(o);
-  enter(parts, in);
-  if (in.clipped && !in.clip.contains(p)) return nullptr;
-  // Later siblings and children draw on top, so they are asked first.
-  for (std::size_t i = o.childCount(); i-- > 0;)
-    if (Graphic* g = hitNode(o.child(i), in, p)) return g;
-  Graphic* g = parts.graphic;
-  // A group that does not block still lets a group below it that ignores its parents take pointers.
-  if (g && g->raycastTarget && in.group.blocksRaycasts && parts.layout && parts.layout->containsScreenPoint(p) &&
-      g->hitTest(p))
-    return g;
-  return nullptr;
-}
-
 Graphic* UiSystem::raycast(Vec2 p) {
-  for (std::size_t i = sorted_.size(); i-- > 0;)
-    if (Graphic* g = hitNode(sorted_[i]->sceneObject(), Inherit{}, p)) return g;
+  for (std::size_t ci = sorted_.size(); ci-- > 0;) {
+    const Walk& w = walkOf(*sorted_[ci]);
+    inheritAll(w);
+    // Later siblings and children draw on top, so they are asked first: the
+    // walk backwards. A clip that misses the point hides its whole subtree,
+    // and every node below it inherits that clip.
+    for (std::size_t i = w.nodes.size(); i-- > 0;) {
+      const Node& n = w.nodes[i];
+      Graphic* g = n.graphic;
+      if (!g) continue;
+      const Inherit& in = inherit_[i];
+      if (in.clipped && !in.clip.contains(p)) continue;
+      // A group that does not block still lets a group below it that ignores its parents take pointers.
+      if (g->raycastTarget && in.group.blocksRaycasts && n.layout && n.layout->containsScreenPoint(p) && g->hitTest(p))
+        return g;
+    }
+  }
   return nullptr;
 }
 
@@ -356,18 +388,20 @@ void UiSystem::emit(Graphic& g, const Inherit& in, int canvasOrder) {
   drawList_.commands.push_back(cmd);
 }
 
-void UiSystem::drawNode(SceneObject& o, Inherit in, int canvasOrder) {
-  if (!o.activeInHierarchy()) return;
-  const Parts parts = partsOf(o);
-  if (parts.layout) parts.layout->sync();
-  enter(parts, in);
-  if (parts.graphic) emit(*parts.graphic, in, canvasOrder);
-  for (std::size_t i = 0; i < o.childCount(); ++i) drawNode(o.child(i), in, canvasOrder);
-}
-
 void UiSystem::buildDrawList() {
   drawList_.clear();
-  for (Canvas* c : sorted_) drawNode(c->sceneObject(), Inherit{}, c->sortOrder);
+  for (Canvas* c : sorted_) {
+    const Walk& w = walkOf(*c);
+    inherit_.resize(w.nodes.size());
+    for (std::size_t i = 0; i < w.nodes.size(); ++i) {
+      const Node& n = w.nodes[i];
+      if (n.layout) n.layout->sync();
+      Inherit in = n.parent < 0 ? Inherit{} : inherit_[static_cast<std::size_t>(n.parent)];
+      enter(Parts{n.layout, n.group, n.clip, n.graphic}, in);
+      inherit_[i] = in;
+      if (n.graphic) emit(*n.graphic, in, c->sortOrder);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- frame

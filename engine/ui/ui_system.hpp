@@ -15,16 +15,19 @@
 // layer's "is the pointer over the UI" question from this frame's raycasts.
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/engine.hpp"
 #include "engine/ui/draw_list.hpp"
 #include "engine/ui/overlay.hpp"
+#include "engine/ui/panel_group.hpp"
 #include "engine/ui/pointer_events.hpp"
 
 namespace eng {
 
 class Canvas;
+class RectLayout;
 class Selectable;
 
 class UiSystem final : public System {
@@ -75,12 +78,36 @@ class UiSystem final : public System {
     Ref<SceneObject> hover, pressObject;
     Ref<Component> press, click, drag;
   };
-  struct Inherit;
+  // What an object takes from the objects above it: groups and clips.
+  struct Inherit {
+    GroupState group;
+    bool clipped = false;
+    Rect clip;
+  };
+  // An active object of a canvas's tree and the parts of it the UI uses.
+  struct Node {
+    SceneObject* object;
+    RectLayout* layout;
+    PanelGroup* group;
+    RectClip* clip;
+    Graphic* graphic;
+    int parent;  // index of the parent's node; -1 for the canvas
+  };
+  // The active objects below a top canvas, depth first (parents before
+  // children, siblings in order), kept until the tree changes shape: every
+  // walk of a frame (layout, raycasts, drawing) goes down this list instead
+  // of searching each object's components.
+  struct Walk {
+    Ref<SceneObject> root;
+    std::uint64_t version = 0;
+    std::vector<Node> nodes;
+  };
 
   void sortCanvases();
-  void layoutNode(SceneObject& o);
-  Graphic* hitNode(SceneObject& o, Inherit in, Vec2 p);
-  void drawNode(SceneObject& o, Inherit in, int canvasOrder);
+  const Walk& walkOf(Canvas& c);
+  void collect(Walk& w, SceneObject& o, int parent);
+  // The groups and clips over each node of the walk, into inherit_.
+  void inheritAll(const Walk& w);
   void emit(Graphic& g, const Inherit& in, int canvasOrder);
   void track(Pointer& ptr, Vec2 pos, bool down, bool up);
   void pressAt(Pointer& ptr, Vec2 pos, SceneObject* hit);
@@ -90,6 +117,8 @@ class UiSystem final : public System {
   Engine& engine_;
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Canvas*> sorted_;
+  std::vector<Walk> walks_;
+  std::vector<Inherit> inherit_;
   std::array<Pointer, 11> pointers_{};  // [0] the mouse, then touches
   bool mouseOver_ = false;
   Ref<Selectable> focus_;
