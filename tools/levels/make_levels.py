@@ -237,6 +237,9 @@ class Course:
             spans.append((first, len(self.main) - 1))
             if i == 1:
                 self.diamond_row(leg[2:leg_tiles - 2:3], lane=0.0)
+            if i == legs - 1:
+                # A boost for whoever dropped down the legs.
+                self.pad(leg[0])
             if i < legs - 1:
                 s = side * (1 if i % 2 == 0 else -1)
                 self.groups += 1
@@ -309,6 +312,8 @@ def build(level, seed):
     c.start()
     c.slope(1)
     middle = ["gaps", "cliff", "stairs", "fork"]
+    if level >= 18:
+        middle.append("switchback3")
     rng.shuffle(middle)
     # A fork never comes first, and never right after another fork.
     for i in range(len(middle)):
@@ -327,18 +332,19 @@ def build(level, seed):
             c.gap_section(1 + int(round(2.4 * d)))
         elif s == "cliff":
             c.cliff()
-        elif s == "switchback3":
-            c.switchback(3, legs)
         elif s == "fork":
             c.fork()
-    c.switchback(5, legs)
+        elif s == "switchback3":
+            c.switchback(3, legs)
+    # Longer legs here on the harder levels: dropping down them is how to win.
+    c.switchback(5, legs + int(round(4 * d)))
     c.approach()
     return c
 
 
 def finish_geometry(c):
-    """Finish line placement: a floor one step below the last tile, the ball
-    sheet over the end of the floor and the pit behind it."""
+    """Finish line placement: its floor one step below the last tile, reaching
+    back to the last tile's end."""
     last = c.main[-1]
     yaw = last.yaw
     f = fwd(yaw)
