@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "game/race/spring.hpp"
+#include "game/race/task_panel.hpp"
 #include "game/race/terminus.hpp"
 #include "game/ui/over_panel.hpp"
 #include "game/ui/ui_manager.hpp"
@@ -19,12 +21,17 @@ using tilefall::Player;
 class Playability : public TrackTest {
  protected:
   // The race of `level` with only the registry's runner `keep` left on the track.
-  Player& Alone(int lv, std::size_t keep) {
+  // `fromEnd`: start that many tiles before the end of the main path instead.
+  Player& Alone(int lv, std::size_t keep, int fromEnd = 0) {
     StartRace(lv);
     info()->First = false;
     auto field = runners();
     for (auto* p : field)
       if (p != field[keep]) engine->destroy(p->sceneObject());
+    if (fromEnd > 0) {
+      const auto& main = *level().cubeList2;
+      field[keep]->sceneObject().setPosition(main[main.size() - static_cast<std::size_t>(fromEnd)]->sceneObject().position());
+    }
     frames(1);
     Release();
     return *field[keep];
@@ -73,6 +80,41 @@ TEST_F(Playability, AHumanWhoSteersAndTakesTheDropsWinsInARaceOfUsualLength) {
     EXPECT_TRUE(tilefall::UIManager::Instance().overPanel->isWin);
     EXPECT_LE(director().ranking + 1, 5);
   }
+}
+
+// From the start of the last run: into the lane of the spring there, full
+// climb in the air, down onto the hanging balls while still airborne; or
+// past the spring on the track and into the balls on foot.
+TEST_F(Playability, EveryFinishCanBeReachedFromTheAirOrOnTheTrack) {
+  for (int lv = 1; lv <= 30; ++lv)
+    for (const bool fly : {true, false}) {
+      SCOPED_TRACE("level " + std::to_string(lv) + (fly ? " from the air" : " on the track"));
+      TearDown();
+      SetUp();
+      Player& h = Alone(lv, 0, 22);
+      std::vector<tilefall::Spring*> springs;
+      level().sceneObject().getComponentsInChildren(springs);
+      const eng::SceneObject& spring = springs.back()->sceneObject();
+      eng::Vec2 at{270, 120};
+      input->press(at);
+      frames(1);
+      for (int f = 0; f < 600 && !h.isOver; ++f) {
+        eng::Vec2 d{};
+        if (h.isExitCube || h.isJump) {
+          d = {-h.leftSpeed / 0.8f, std::min(60.0f, (100 - h.upSpeed) / 0.5f)};
+        } else if (const eng::SceneObject* t = h.targetDir.get()) {
+          // Into the spring's lane, or 2.6 clear of it on the other side.
+          const float off = eng::dot(h.Position() - spring.position(), t->right()) - (fly ? 0.0f : 2.6f);
+          d.x = std::clamp(-6 * off, -50.0f, 50.0f) / 1.2f;
+        }
+        at = at + d;
+        input->move(at);
+        frames(1);
+      }
+      ASSERT_TRUE(level().terminus->isVictory) << "at tile " << h.id;
+      EXPECT_EQ(tilefall::UIManager::Instance().taskPanel->Present()->PassLevelManner,
+                fly ? tilefall::PassLevelType::Flight : tilefall::PassLevelType::Move);
+    }
 }
 
 TEST_F(Playability, ARunnerThatLeavesTheTrackFallsBelowTheFinishAndLoses) {
