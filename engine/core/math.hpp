@@ -113,8 +113,15 @@ struct Mat4 {
   float& at(int row, int col) { return m[col * 4 + row]; }
   float at(int row, int col) const { return m[col * 4 + row]; }
   Mat4 operator*(const Mat4& o) const;
-  Vec3 transformPoint(Vec3 p) const;
-  Vec3 transformVector(Vec3 v) const;
+  // Inline: the UI and the physics write-back transform thousands of points a frame.
+  Vec3 transformPoint(Vec3 p) const {
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+  }
+  Vec3 transformVector(Vec3 v) const {
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
+            m[2] * v.x + m[6] * v.y + m[10] * v.z};
+  }
   Vec4 transform(Vec4 v) const;
   Vec3 translation() const { return {m[12], m[13], m[14]}; }
   Mat4 inverse() const;

@@ -108,7 +108,10 @@ void UiSystem::collect(Walk& w, SceneObject& o, int parent) {
   if (!o.activeInHierarchy()) return;
   const Parts p = partsOf(o);
   const int self = static_cast<int>(w.nodes.size());
-  w.nodes.push_back({&o, p.layout, p.group, p.clip, p.graphic, parent});
+  const int up = parent < 0 ? -1 : w.nodes[static_cast<std::size_t>(parent)].owner;
+  const bool owns = p.group || (p.clip && p.layout);  // what enter() takes up
+  w.nodes.push_back({&o, p.layout, p.group, p.clip, p.graphic, parent, owns ? self : up, up});
+  if (owns) w.owners.push_back(self);
   for (std::size_t i = 0; i < o.childCount(); ++i) collect(w, o.child(i), self);
 }
 
@@ -132,18 +135,20 @@ const UiSystem::Walk& UiSystem::walkOf(Canvas& c) {
   }
   w->version = root.subtreeVersion();
   w->nodes.clear();
+  w->owners.clear();
   collect(*w, root, -1);
   return *w;
 }
 
+void UiSystem::enterOwner(const Node& n, std::size_t index) {
+  Inherit in = n.up < 0 ? Inherit{} : states_[static_cast<std::size_t>(n.up)];
+  enter(Parts{n.layout, n.group, n.clip, n.graphic}, in);
+  states_[index] = in;
+}
+
 void UiSystem::inheritAll(const Walk& w) {
-  inherit_.resize(w.nodes.size());
-  for (std::size_t i = 0; i < w.nodes.size(); ++i) {
-    const Node& n = w.nodes[i];
-    Inherit in = n.parent < 0 ? Inherit{} : inherit_[static_cast<std::size_t>(n.parent)];
-    enter(Parts{n.layout, n.group, n.clip, n.graphic}, in);
-    inherit_[i] = in;
-  }
+  states_.resize(w.nodes.size());
+  for (const int k : w.owners) enterOwner(w.nodes[static_cast<std::size_t>(k)], static_cast<std::size_t>(k));
 }
 
 // ---------------------------------------------------------------- layout
@@ -170,7 +175,7 @@ Graphic* UiSystem::raycast(Vec2 p) {
       const Node& n = w.nodes[i];
       Graphic* g = n.graphic;
       if (!g) continue;
-      const Inherit& in = inherit_[i];
+      const Inherit& in = inheritedAt(n);
       if (in.clipped && !in.clip.contains(p)) continue;
       // A group that does not block still lets a group below it that ignores its parents take pointers.
       if (g->raycastTarget && in.group.blocksRaycasts && n.layout && n.layout->containsScreenPoint(p) && g->hitTest(p))
@@ -366,11 +371,24 @@ void UiSystem::emit(Graphic& g, const Inherit& in, int canvasOrder) {
   if (mesh.indices().empty()) return;
   const Mat4& m = g.sceneObject().localToWorld();
   const auto base = static_cast<std::uint32_t>(drawList_.vertices.size());
-  for (const UiVertex& v : mesh.vertices()) {
-    UiVertex w = v;
-    w.position = m.transformPoint(v.position);
-    if (in.group.alpha < 1) w.color.a = static_cast<std::uint8_t>(static_cast<float>(v.color.a) * in.group.alpha + 0.5f);
-    drawList_.vertices.push_back(w);
+  const std::vector<UiVertex>& from = mesh.vertices();
+  drawList_.vertices.resize(base + from.size());
+  UiVertex* to = drawList_.vertices.data() + base;
+  const bool fade = in.group.alpha < 1;
+  const float alpha = in.group.alpha;
+  // The matrix in locals: the stores below could alias it, and it would be reloaded per vertex.
+  // The sums are Mat4::transformPoint's, in its order.
+  const float m0 = m.m[0], m1 = m.m[1], m2 = m.m[2], m4 = m.m[4], m5 = m.m[5], m6 = m.m[6];
+  const float m8 = m.m[8], m9 = m.m[9], m10 = m.m[10], m12 = m.m[12], m13 = m.m[13], m14 = m.m[14];
+  for (std::size_t k = 0; k < from.size(); ++k) {
+    const UiVertex& v = from[k];
+    UiVertex& w = to[k];
+    const Vec3 p = v.position;
+    w.position = {m0 * p.x + m4 * p.y + m8 * p.z + m12, m1 * p.x + m5 * p.y + m9 * p.z + m13,
+                  m2 * p.x + m6 * p.y + m10 * p.z + m14};
+    w.color = v.color;
+    w.uv = v.uv;
+    if (fade) w.color.a = static_cast<std::uint8_t>(static_cast<float>(v.color.a) * alpha + 0.5f);
   }
   UiDrawCommand cmd;
   cmd.graphic = &g;
@@ -392,14 +410,12 @@ void UiSystem::buildDrawList() {
   drawList_.clear();
   for (Canvas* c : sorted_) {
     const Walk& w = walkOf(*c);
-    inherit_.resize(w.nodes.size());
+    states_.resize(w.nodes.size());
     for (std::size_t i = 0; i < w.nodes.size(); ++i) {
       const Node& n = w.nodes[i];
       if (n.layout) n.layout->sync();
-      Inherit in = n.parent < 0 ? Inherit{} : inherit_[static_cast<std::size_t>(n.parent)];
-      enter(Parts{n.layout, n.group, n.clip, n.graphic}, in);
-      inherit_[i] = in;
-      if (n.graphic) emit(*n.graphic, in, c->sortOrder);
+      if (n.owner == static_cast<int>(i)) enterOwner(n, i);  // after its own layout: a clip takes its rectangle
+      if (n.graphic) emit(*n.graphic, inheritedAt(n), c->sortOrder);
     }
   }
 }

@@ -92,6 +92,10 @@ class UiSystem final : public System {
     RectClip* clip;
     Graphic* graphic;
     int parent;  // index of the parent's node; -1 for the canvas
+    // Groups and clips are few: the nearest node at or above this one that
+    // carries one (its state is what this node inherits), and the one above
+    // the parent (what an owner itself starts from); -1: none.
+    int owner, up;
   };
   // The active objects below a top canvas, depth first (parents before
   // children, siblings in order), kept until the tree changes shape: every
@@ -101,13 +105,20 @@ class UiSystem final : public System {
     Ref<SceneObject> root;
     std::uint64_t version = 0;
     std::vector<Node> nodes;
+    std::vector<int> owners;  // nodes carrying a group or a clip, in walk order
   };
 
   void sortCanvases();
   const Walk& walkOf(Canvas& c);
   void collect(Walk& w, SceneObject& o, int parent);
-  // The groups and clips over each node of the walk, into inherit_.
+  // The state of every owner of the walk (groups and clips), into states_.
   void inheritAll(const Walk& w);
+  // What node i inherits, after inheritAll (or the draw walk) has reached its owner.
+  const Inherit& inheritedAt(const Node& n) const {
+    static const Inherit kNone{};
+    return n.owner < 0 ? kNone : states_[static_cast<std::size_t>(n.owner)];
+  }
+  void enterOwner(const Node& n, std::size_t index);
   void emit(Graphic& g, const Inherit& in, int canvasOrder);
   void track(Pointer& ptr, Vec2 pos, bool down, bool up);
   void pressAt(Pointer& ptr, Vec2 pos, SceneObject* hit);
@@ -118,7 +129,7 @@ class UiSystem final : public System {
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Canvas*> sorted_;
   std::vector<Walk> walks_;
-  std::vector<Inherit> inherit_;
+  std::vector<Inherit> states_;  // by node index; meaningful at owners only
   std::array<Pointer, 11> pointers_{};  // [0] the mouse, then touches
   bool mouseOver_ = false;
   Ref<Selectable> focus_;
