@@ -7,6 +7,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/render/renderers.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/panel_group.hpp"
 #include "game/data/game_data.hpp"
 #include "game/race/battle_manager.hpp"
@@ -18,21 +19,16 @@
 #include "game/race/terminus.hpp"
 #include "game/ui/game_panel.hpp"
 #include "game/ui/over_panel.hpp"
+#include "game/ui/skin_panel.hpp"
 #include "game/ui/speed_up_btn.hpp"
+#include "game/ui/treasure_box_item.hpp"
+#include "game/ui/treasure_box_panel.hpp"
 #include "game/ui/ui_manager.hpp"
 
 namespace tilefall {
 namespace {
 
 constexpr int kTraceEvery = 6;  // frames between trace samples (10 per second)
-
-eng::Vec3 flat(eng::Vec3 v) { return eng::Vec3{v.x, 0, v.z}.normalized(); }
-
-float wrapDegrees(float d) {
-  while (d > 180) d -= 360;
-  while (d < -180) d += 360;
-  return d;
-}
 
 bool activeButton(const eng::Ref<eng::Button>& b) {
   return b && b->sceneObject().activeInHierarchy();
@@ -55,28 +51,29 @@ std::string RaceRecord::json() const {
   o << buf << ",\"diamonds\":" << diamonds << ",\"keys\":" << keys << ",\"gold\":" << gold
     << ",\"crowns\":" << crowns << ",\"tasks\":[";
   for (std::size_t i = 0; i < tasks.size(); ++i) o << (i ? "," : "") << (tasks[i] ? "true" : "false");
-  o << "],\"tasksFulfilled\":" << (tasksFulfilled ? "true" : "false") << "}";
+  o << "],\"tasksFulfilled\":" << (tasksFulfilled ? "true" : "false") << ",\"ai\":{";
+  static constexpr const char* kStrength[] = {"high", "medium", "low"};
+  for (std::size_t k = 0; k < 3; ++k)
+    o << (k ? "," : "") << '"' << kStrength[k] << "\":[" << aiCount[k] << ',' << aiAhead[k] << ',' << aiOut[k] << ']';
+  o << "}}";
   return o.str();
 }
 
-Autoplay::Autoplay(eng::Engine& engine, Options options)
-    : engine_(engine), options_(options), ui_(engine), pointer_(static_cast<float>(engine.screenWidth()) / 2,
-                                                                 static_cast<float>(engine.screenHeight()) * 0.4f) {}
-
-void Autoplay::press(eng::Vec2 at) {
-  ui_.input()->press(at);
-  pointer_ = at;
-  held_ = true;
-}
-
-void Autoplay::moveTo(eng::Vec2 to) {
-  ui_.input()->move(to);
-  pointer_ = to;
-}
+Autoplay::Autoplay(eng::Engine& engine, Options options) : engine_(engine), options_(options), ui_(engine) {}
 
 void Autoplay::release() {
-  ui_.input()->release();
-  held_ = false;
+  if (finger_.held) ui_.input()->release();
+  finger_ = Finger{};
+}
+
+void Autoplay::send(const RaceModel::FingerStep& e) {
+  switch (e.kind) {
+    case RaceModel::FingerStep::Press: ui_.input()->press(e.to); break;
+    case RaceModel::FingerStep::Move: ui_.input()->move(e.to); break;
+    case RaceModel::FingerStep::Release: ui_.input()->release(); break;
+    case RaceModel::FingerStep::None: break;
+  }
+  RaceModel::apply(finger_, e);
 }
 
 std::optional<eng::Vec2> Autoplay::freePoint() const {
@@ -161,62 +158,142 @@ void Autoplay::finishRace(bool win) {
     r.tasks = tp->isPassTaskList;
     r.tasksFulfilled = tp->isFinish;
   }
+  // Arrival order at the finish: an AI runner listed before the player was ahead.
+  std::vector<const Player*> arrivals;
+  if (const Level* level = bm.level.get())
+    if (const Terminus* t = level->terminus.get())
+      for (const auto& a : t->players) arrivals.push_back(a.get());
+  const Player* human = bm.player.get();
+  const auto humanAt = std::find(arrivals.begin(), arrivals.end(), human);
+  for (const auto& role : RoleManager::Instance().GetRoleList()) {
+    const Player* ai = role.get();
+    if (!ai || !ai->isAI) continue;
+    const auto k = static_cast<std::size_t>(std::clamp(static_cast<int>(ai->aiType), 0, 2));
+    ++r.aiCount[k];
+    if (std::find(arrivals.begin(), humanAt, ai) != humanAt) ++r.aiAhead[k];
+    if (!ai->sceneObject().activeSelf()) ++r.aiOut[k];
+  }
   records_.push_back(r);
   if (onRace) onRace(records_.back());
 }
 
-void Autoplay::steer(Player& p) {
+void Autoplay::prepareRace() {
   BattleManager& bm = BattleManager::Instance();
-  const eng::Vec3 pos = p.Position();
-  float dx = 0, dy = 0;
-  if (!p.isExitCube) {
-    const eng::SceneObject* t = p.targetDir.get();
-    if (!t) return;
-    // Hold the centre line of the tile the runner steers by.
-    const float e = eng::dot(pos - t->position(), flat(t->right()));
-    const float wanted = eng::clampf(-3.0f * e, -40.0f, 40.0f);
-    dx = wanted / 1.2f;
-  } else if (Level* level = bm.level.get()) {
-    // In the air: turn toward a tile a little ahead on the main path and
-    // stretch or shorten the fall so as to land on it.
-    const int mainCount = static_cast<int>(level->cubeList2 ? level->cubeList2->size() : level->cubeList.size());
-    eng::Vec3 aim;
-    if (p.id + 2 < mainCount) {
-      Cube* c = level->GetCube(std::min(p.id + 3, mainCount - 1), true);
-      if (!c) return;
-      aim = c->sceneObject().position();
-    } else if (level->terminus) {
-      aim = level->terminus->sceneObject().position();
-    } else {
-      return;
-    }
-    const eng::Vec3 to = aim - pos;
-    const float wantYaw = std::atan2(to.x, to.z) * eng::kRadToDeg;
-    const float haveYaw = std::atan2(p.lookDir_forward.x, p.lookDir_forward.z) * eng::kRadToDeg;
-    const float wantTurn = eng::clampf(3.0f * wrapDegrees(wantYaw - haveYaw), -100.0f, 100.0f);
-    dx = (wantTurn - p.leftSpeed) / 0.8f;
-    const float d = std::sqrt(to.x * to.x + to.z * to.z);
-    const float seconds = d / std::max(p.speed, 1.0f);
-    const float fallRate = (pos.y - (aim.y + 0.5f)) / std::max(seconds, 0.05f);
-    const float wantUp = fallRate < 30 ? 100.0f : (fallRate > 60 ? -25.0f : 30.0f);
-    dy = (wantUp - p.upSpeed) / 0.5f;
-  }
+  Level* level = bm.level.get();
+  if (!level) return;
+  model_.build(*level);
+  move_ = Move{};
+  planIn_ = 0;
+  finger_ = Finger{};
+  wasJumping_ = false;
+  // Where a finger can go down without touching the UI: the longest free run
+  // of a row in the middle of the screen.
   const float w = static_cast<float>(engine_.screenWidth()), h = static_cast<float>(engine_.screenHeight());
-  eng::Vec2 next = pointer_ + eng::Vec2{dx, dy};
-  const bool offScreen = next.x < 20 || next.x > w - 20 || next.y < 20 || next.y > h - 20;
-  if (offScreen && !holdingBoost_) {
-    // Lift the finger and put it down again near the middle, as a thumb does.
-    release();
-    wait_ = 1;
-    return;
+  float bestY = h * 0.5f, bestX0 = w * 0.3f, bestX1 = w * 0.7f;
+  for (float y = h * 0.3f; y <= h * 0.7f; y += 20) {
+    float runStart = -1;
+    for (float x = 10; x <= w - 10 + 0.5f; x += 10) {
+      const bool free = !ui_.hitAt({x, y});
+      if (free && runStart < 0) runStart = x;
+      if ((!free || x + 10 > w - 10 + 0.5f) && runStart >= 0) {
+        const float runEnd = free ? x : x - 10;
+        if (runEnd - runStart > bestX1 - bestX0) {
+          bestX0 = runStart;
+          bestX1 = runEnd;
+          bestY = y;
+        }
+        runStart = -1;
+      }
+    }
   }
-  next.x = eng::clampf(next.x, 20, w - 20);
-  next.y = eng::clampf(next.y, 20, h - 20);
-  moveTo(next);
+  eng::Vec2 boostAt{w - 60, h - 100};
+  if (UIManager* uim = UIManager::m_instance.get())
+    if (GamePanel* hud = uim->gamePanel.get(); hud && hud->speedUp)
+      if (auto at = ui_.screenPointOf(hud->speedUp->sceneObject().path())) boostAt = *at;
+  model_.setScreen(w, h, bestX0 + 10, bestX1 - 10, bestY, boostAt);
+  prepared_ = true;
+}
+
+PlayGoals Autoplay::goals() const {
+  PlayGoals g;
+  UIManager* uim = UIManager::m_instance.get();
+  const TaskPanel* tp = uim ? uim->taskPanel.get() : nullptr;
+  if (!tp) return g;
+  for (std::size_t i = 0; i < tp->taskInfos.size(); ++i) {
+    const TaskInfo* t = tp->taskInfos[i].get();
+    if (!t) continue;
+    const bool done = i < tp->isPassTaskList.size() && tp->isPassTaskList[i];
+    switch (t->TaskType) {
+      case TaskType::DiamondNumber: g.diamonds = g.diamonds || !done; break;
+      case TaskType::FlightNumber: g.flights = g.flights || !done; break;
+      // The manner of the winning race counts, whatever an earlier victory did.
+      case TaskType::PassLevelManner: g.manner = static_cast<int>(t->PassLevelManner); break;
+      case TaskType::Ranking: g.place = std::min(g.place, t->Ranking); break;
+      default: break;
+    }
+  }
+  return g;
+}
+
+int Autoplay::attemptOfLevel() const {
+  const auto& info = GameData::Instance().PlayerInfo();
+  const int level = info ? info->Level : 0;
+  int attempt = 1;
+  for (auto r = records_.rbegin(); r != records_.rend() && r->level == level; ++r) ++attempt;
+  return attempt;
+}
+
+void Autoplay::race(Player& p) {
+  BattleManager& bm = BattleManager::Instance();
+  Level* level = bm.level.get();
+  if (!level) return;
+  if (!prepared_) prepareRace();
+  if (p.isJump && !wasJumping_) jumpSince_ = engine_.time().time;
+  wasJumping_ = p.isJump;
+  model_.refresh();
+  RunnerState s = readRunner(p, 0.5f - static_cast<float>(engine_.time().time - jumpSince_), finger_);
+  PlayGoals g = goals();
+  // A player plays for the place the level asks, with some margin, and harder
+  // after a miss: on the first attempt only while behind the wanted place, on
+  // the second aiming higher, on the third all out.
+  const int attempt = options_.allOut ? 3 : attemptOfLevel();
+  const int wanted = attempt >= 3   ? 0
+                     : attempt == 2 ? std::max(1, (g.place + 3) / 4)
+                                    : std::max(1, (g.place + 1) / 2);
+  const bool pressing = p.ranking <= 0 || p.ranking > wanted;
+  g.shortcuts = pressing;
+  // The boost too, and always for a jump into the finish that needs its speed.
+  g.boost = pressing || (g.manner == 2 && model_.springNear(s.pos, 30));
+  UIManager* uim = UIManager::m_instance.get();
+  const GamePanel* hud = uim ? uim->gamePanel.get() : nullptr;
+  if (!hud || !hud->speedUp || !hud->speedUp->sceneObject().activeInHierarchy()) g.boost = false;
+  // Where the others are, as a player sees them: when each would arrive at its pace.
+  g.arrived = bm.ranking;
+  const float mine = model_.progress(p.id, s.pos);
+  for (const auto& r : RoleManager::Instance().GetRoleList()) {
+    const Player* ai = r.get();
+    if (!ai || !ai->isAI || ai->isOver || !ai->sceneObject().activeInHierarchy() || g.rivalCount >= 9) continue;
+    const float at = model_.progress(ai->id, ai->Position());
+    // A strong runner behind the player speeds up to catch up.
+    const float pace = ai->aiType == AIType::High && at < mine ? std::max(ai->speed, bm.playerSpeed + 8) : ai->speed;
+    g.rivals[static_cast<std::size_t>(g.rivalCount++)] =
+        std::max(0.0f, model_.totalLength() - at) / std::max(pace, 1.0f) / RaceModel::kDt;
+  }
+
+  if (--planIn_ <= 0) {
+    move_ = planner_.plan(s, g, move_);
+    // Skates and flights are steered frame by frame; a lane holds for a few.
+    planIn_ = s.air || move_.kind == Move::Skate ? 1 : 3;
+  }
+  const RaceModel::FingerStep e = planner_.act(s, move_);
+  finger_ = s.finger;  // the regrip bookkeeping
+  send(e);
+  Planner::tick(move_);
 }
 
 bool Autoplay::step() {
   if (static_cast<int>(records_.size()) >= options_.races) return false;
+  if (options_.untilPassed && !records_.empty() && records_.back().win && records_.back().tasksFulfilled) return false;
   if (!ui_.ready() || !ui_.idle()) return true;
   if (wait_ > 0) {
     --wait_;
@@ -248,7 +325,7 @@ bool Autoplay::step() {
       if (!tp || !tp->start || !tp->start->activeInHierarchy() || !activeButton(tp->startLevel)) return true;
       if (tapButton(&tp->startLevel->sceneObject())) {
         phase_ = Phase::Racing;
-        released_ = false;
+        prepared_ = false;
         raceStartFrame_ = engine_.time().frameCount + 2;
         raceStartTime_ = engine_.time().time + 2 * engine_.time().fixedDeltaTime;
         beginTrace();
@@ -260,8 +337,7 @@ bool Autoplay::step() {
       sampleTrace();
       const bool over_shown = over && over->IsShown();
       if (over_shown || !p || p->isOver) {
-        if (held_) release();
-        holdingBoost_ = false;
+        release();
         if (over_shown) {
           finishRace(over->isWin);
           phase_ = Phase::Result;
@@ -271,7 +347,8 @@ bool Autoplay::step() {
       }
       if (engine_.time().frameCount - raceStartFrame_ > options_.maxFramesPerRace) {
         eng::log::warning("autoplay: race took too long; replaying");
-        if (held_) release();
+        release();
+        prepared_ = false;
         bm->Again();
         phase_ = Phase::WaitStart;
         return true;
@@ -279,52 +356,39 @@ bool Autoplay::step() {
       GamePanel* hud = uim->gamePanel.get();
       // The first-play guide stops the game until it is closed; read it and close it.
       if (hud && hud->guide && hud->guide->activeInHierarchy() && activeButton(hud->closeGuide)) {
-        if (held_) {
+        if (finger_.held) {
           release();
-          holdingBoost_ = false;
           return true;
         }
         if (tapButton(&hud->closeGuide->sceneObject())) wait_ = 2;
         return true;
       }
-      // The boost: hold the button while there is energy and the runner is on the track.
-      if (holdingBoost_) {
-        ++boostFrames_;
-        if (bm->energy <= 1 || p->isExitCube || boostFrames_ > 90 || !hud || (hud->cdTime > 0 && !hud->isDown)) {
-          release();
-          holdingBoost_ = false;
-          wait_ = 1;
-          return true;
-        }
-        steer(*p);
-        return true;
-      }
-      const bool canBoost = hud && hud->speedUp && hud->cdTime <= 0 && bm->energy >= 40 && !p->isExitCube &&
-                            hud->speedUp->sceneObject().activeInHierarchy();
-      if (canBoost) {
-        if (held_) {
-          release();
-          wait_ = 0;
-          return true;
-        }
-        if (auto at = ui_.screenPointOf(hud->speedUp->sceneObject().path())) {
-          press(*at);
-          holdingBoost_ = true;
-          boostFrames_ = 0;
-          return true;
-        }
-      }
-      if (!held_) {
-        if (auto at = freePoint()) press(*at);
-        return true;
-      }
-      steer(*p);
+      race(*p);
       return true;
     }
     case Phase::Result: {
       if (!over || !over->IsShown()) {
         phase_ = Phase::WaitStart;
         wait_ = 20;
+        return true;
+      }
+      // The award chain opens over the result: three boxes for three keys, then the skin offer.
+      if (auto* boxes = dynamic_cast<TreasureBoxPanel*>(uim->treasureBoxPanel.get()); boxes && boxes->IsShown()) {
+        if (boxes->openCount > 0) {
+          for (const auto& item : boxes->treasureItemList) {
+            const TreasureBoxItem* box = item.get();
+            if (!box || !box->isAnimEnd || !box->box || !box->box->sceneObject().activeInHierarchy()) continue;
+            if (tapButton(&box->sceneObject())) wait_ = 15;
+            return true;
+          }
+        } else if (activeButton(boxes->next) && tapButton(&boxes->next->sceneObject())) {
+          wait_ = 15;
+        }
+        return true;
+      }
+      if (auto* offer = dynamic_cast<SkinPanel*>(uim->skinPanel.get()); offer && offer->IsShown()) {
+        // A new skin would change the runner between attempts; keep the one chosen.
+        if (activeButton(offer->close) && tapButton(&offer->close->sceneObject())) wait_ = 15;
         return true;
       }
       if (!over->isClick) return true;

@@ -2,9 +2,18 @@
 // A built-in player for headless runs. It plays as a person would, only
 // through the input layer: it taps the screen to start, presses the task
 // panel's start button, steers the runner by dragging, holds the boost button
-// when it has energy, and presses continue on the result panel. It reads the
-// game's state only to decide what to do next, as a player reads the screen.
+// when it has energy, closes the first-play guide, opens the treasure boxes,
+// and presses continue on the result panel. It reads the game's state only to
+// decide what to do next, as a player reads the screen.
+//
+// It steers like a skilled player (planner.hpp): it skates sideways off
+// switchback legs onto the lower ones, steers flights, runs over pads and
+// diamonds, jumps into the finish when the level asks for a finish from the
+// air, and watches the others. It plays for the place the level's rank task
+// asks, with a margin, on the first attempt, harder on the second and all out
+// on the third, so that places spread as a person's would.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,6 +24,8 @@
 #include "engine/core/ref.hpp"
 #include "engine/ui/ui_driver.hpp"
 
+#include "app/planner.hpp"
+#include "app/track_model.hpp"
 #include "game/race/player.hpp"
 
 namespace tilefall {
@@ -29,6 +40,9 @@ struct RaceRecord {
   int diamonds = 0, keys = 0, gold = 0, crowns = 0;  // balances after the race
   std::vector<bool> tasks;                            // per task of the level: fulfilled
   bool tasksFulfilled = false;
+  // The AI runners by strength (High, Medium, Low): how many raced, how many
+  // arrived before the player, how many dropped out of the race.
+  std::array<int, 3> aiCount{}, aiAhead{}, aiOut{};
   std::string json() const;  // one line, no trailing line feed
 };
 
@@ -48,6 +62,10 @@ class Autoplay {
   struct Options {
     int races = 1;
     std::int64_t maxFramesPerRace = 60 * 240;
+    bool untilPassed = false;  // stop after the first race that passes its level
+    // Every race as the last of three attempts: shortcuts and boosts whatever
+    // the place (otherwise the driver plays for the place the level asks).
+    bool allOut = false;
   };
   Autoplay(eng::Engine& engine, Options options);
 
@@ -60,10 +78,13 @@ class Autoplay {
 
  private:
   enum class Phase { WaitStart, WaitTaskButton, Racing, Result };
-  void press(eng::Vec2 at);
-  void moveTo(eng::Vec2 to);
   void release();
-  void steer(Player& p);
+  void race(Player& p);
+  void prepareRace();
+  PlayGoals goals() const;
+  // 1 for the first race at the current level number, 2 after one miss, ...
+  int attemptOfLevel() const;
+  void send(const RaceModel::FingerStep& e);
   void sampleTrace();
   void beginTrace();
   void finishRace(bool win);
@@ -75,13 +96,17 @@ class Autoplay {
   eng::UiDriver ui_;
   Phase phase_ = Phase::WaitStart;
   int wait_ = 0;
-  bool held_ = false;
-  bool holdingBoost_ = false;
-  int boostFrames_ = 0;
-  eng::Vec2 pointer_;
+  // The one finger on the screen during a race, as the model knows it.
+  Finger finger_;
+  RaceModel model_;
+  Planner planner_{model_};
+  Move move_;
+  int planIn_ = 0;
+  bool prepared_ = false;
+  bool wasJumping_ = false;
+  double jumpSince_ = 0;
   std::int64_t raceStartFrame_ = 0;
   double raceStartTime_ = 0;
-  bool released_ = false;
   std::vector<eng::Ref<Player>> traced_;
   std::vector<RaceRecord> records_;
   std::vector<RaceTrace> traces_;

@@ -25,6 +25,8 @@ struct AutoplayArgs {
   bool enabled = false;
   int level = 0;  // 0: keep the archive's level
   int races = 1;
+  bool untilPassed = false;
+  bool allOut = false;
   std::string report;
   std::string trace;
 };
@@ -48,6 +50,8 @@ int runAutoplay(eng::Engine& engine, const AutoplayArgs& args, int frameLimit) {
   }
   tilefall::Autoplay::Options options;
   options.races = args.races;
+  options.untilPassed = args.untilPassed;
+  options.allOut = args.allOut;
   tilefall::Autoplay driver(engine, options);
   driver.onRace = [&](const tilefall::RaceRecord& r) {
     if (report) report << r.json() << '\n' << std::flush;
@@ -93,6 +97,11 @@ int main(int argc, char** argv) {
   app.add_option("--level", autoplay.level, "With --autoplay: start a fresh archive at this level (needs --data-dir)")
       ->check(CLI::PositiveNumber);
   app.add_option("--races", autoplay.races, "With --autoplay: number of races to play")->check(CLI::PositiveNumber);
+  app.add_flag("--until-passed", autoplay.untilPassed,
+               "With --autoplay: stop after the first race that passes its level (at most --races races)");
+  app.add_flag("--all-out", autoplay.allOut,
+               "With --autoplay: take every shortcut and boost in every race (by default the driver plays for the "
+               "place the level asks and presses harder after a miss)");
   app.add_option("--report", autoplay.report, "With --autoplay: write one JSON line per race to this file");
   app.add_option("--trace", autoplay.trace, "With --autoplay: write a top-down PNG of every runner's path");
   app.add_flag("--fps", showFps, "With a window: show the frame-rate overlay");
@@ -185,6 +194,8 @@ int main(int argc, char** argv) {
         }
         tilefall::Autoplay::Options o;
         o.races = autoplay.races;
+        o.untilPassed = autoplay.untilPassed;
+        o.allOut = autoplay.allOut;
         driver = std::make_unique<tilefall::Autoplay>(engine, o);
       }
       // The races played: a screenshot still waits for its frame, on the result panel.

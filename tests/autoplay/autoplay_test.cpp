@@ -10,7 +10,10 @@
 #include "game/boot/launcher.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/static_data.hpp"
+#include "game/race/battle_manager.hpp"
 #include "game/race/role_manager.hpp"
+#include "game/ui/base_panel.hpp"
+#include "game/ui/ui_manager.hpp"
 
 namespace tilefall {
 namespace {
@@ -22,22 +25,37 @@ class AutoplayTest : public ::testing::Test {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    RoleManager::Instance().CleanAllRole();
+    engine.reset();
+    std::filesystem::remove_all(dir);
+  }
 
-  // Plays `races` races from a fresh archive at `level`; returns the report lines.
-  std::vector<std::string> play(int level, int races, std::uint64_t seed, std::vector<RaceTrace>* traces = nullptr) {
+  // A fresh engine at `level`; `returning` gives an archive past the first-play
+  // guide with three keys and a full unlock bar, so the award chain follows the result.
+  void start(int level, std::uint64_t seed, bool returning = false) {
+    RoleManager::Instance().CleanAllRole();
+    engine.reset();
     std::filesystem::remove(dir / "persistentInfo.json");
     StaticData::Instance().Reset();
     GameData::Instance().Reset();
-    RoleManager::Instance().CleanAllRole();  // process-wide: still lists the runners of an earlier engine
+    if (returning) {
+      auto info = StaticData::CreatePlayerInfo();
+      info->First = false;
+      info->Key = 3;
+      info->Unlock = 100;
+      ASSERT_TRUE(StaticData::Instance().SavePlayerInfo((dir / "persistentInfo.json").string(), *info));
+    }
     LaunchOptions o;
     o.dataDir = dir;
     o.assetsDir = TILEFALL_ASSETS;
     o.seed = seed;
-    auto engine = launch(o);
+    engine = launch(o);
     GameData::Instance().PlayerInfo()->Level = level;
-    Autoplay::Options options;
-    options.races = races;
+  }
+
+  // Plays up to `options.races` races; returns the report lines.
+  std::vector<std::string> play(Autoplay::Options options, std::vector<RaceTrace>* traces = nullptr) {
     Autoplay driver(*engine, options);
     std::vector<std::string> lines;
     driver.onRace = [&](const RaceRecord& r) { lines.push_back(r.json()); };
@@ -47,17 +65,27 @@ class AutoplayTest : public ::testing::Test {
   }
 
   std::filesystem::path dir;
+  std::unique_ptr<eng::Engine> engine;
 };
 
 TEST_F(AutoplayTest, PlaysARaceToItsResultAndReportsIt) {
+  start(1, 7);
   std::vector<RaceTrace> traces;
-  const auto lines = play(1, 1, 7, &traces);
+  Autoplay::Options options;
+  const auto lines = play(options, &traces);
   ASSERT_EQ(lines.size(), 1u);
   const auto j = nlohmann::json::parse(lines[0]);
   EXPECT_EQ(j["level"], 1);
   EXPECT_EQ(j["template"], 1);
-  EXPECT_TRUE(j["result"] == "win" || j["result"] == "fail");
-  EXPECT_GT(j["seconds"].get<double>(), 5.0);
+  EXPECT_EQ(j["result"], "win");
+  EXPECT_GE(j["place"].get<int>(), 1);
+  EXPECT_GT(j["seconds"].get<double>(), 20.0);
+  EXPECT_LT(j["seconds"].get<double>(), 70.0);
+  // Nine AI runners, each of one strength; only the two weaker kinds ever drop out.
+  int runners = 0;
+  for (const char* k : {"high", "medium", "low"}) runners += j["ai"][k][0].get<int>();
+  EXPECT_EQ(runners, 9);
+  EXPECT_EQ(j["ai"]["high"][2], 0);
   ASSERT_EQ(traces.size(), 1u);
   EXPECT_EQ(traces[0].runners.size(), 10u);
   EXPECT_FALSE(traces[0].tiles.empty());
@@ -67,10 +95,65 @@ TEST_F(AutoplayTest, PlaysARaceToItsResultAndReportsIt) {
 }
 
 TEST_F(AutoplayTest, TheSameSeedReplaysTheSameRace) {
-  const auto first = play(3, 1, 42);
-  const auto second = play(3, 1, 42);
+  Autoplay::Options options;
+  start(3, 42);
+  const auto first = play(options);
+  start(3, 42);
+  const auto second = play(options);
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first, second);
+}
+
+// Running the track takes about a minute at the human's base speed; only the
+// shortcuts across the switchbacks bring a race down to half of that.
+TEST_F(AutoplayTest, AllOutTheDriverSkatesAcrossTheSwitchbacksAndWins) {
+  start(12, 3);
+  Autoplay::Options options;
+  options.allOut = true;
+  const auto lines = play(options);
+  ASSERT_EQ(lines.size(), 1u);
+  const auto j = nlohmann::json::parse(lines[0]);
+  EXPECT_EQ(j["result"], "win");
+  EXPECT_LT(j["seconds"].get<double>(), 40.0) << lines[0];
+  // Passed far behind, the weaker runners drop out of the race.
+  EXPECT_GT(j["ai"]["medium"][2].get<int>() + j["ai"]["low"][2].get<int>(), 0) << lines[0];
+}
+
+// After the result the award chain opens: three boxes for the three keys,
+// then the skin offer, which the driver declines; continue leads to the next race.
+TEST_F(AutoplayTest, GoesThroughTheAwardChainToTheNextRace) {
+  start(1, 5, true);
+  auto info = GameData::Instance().PlayerInfo();
+  Autoplay::Options options;
+  options.races = 2;
+  Autoplay driver(*engine, options);
+  int records = 0;
+  int diamondsAfterRace = 0;
+  std::string line;
+  driver.onRace = [&](const RaceRecord& r) {
+    ++records;
+    diamondsAfterRace = r.diamonds;
+    line = r.json();
+  };
+  UIManager& ui = UIManager::Instance();
+  bool boxesSeen = false, offerSeen = false, nextLevel = false, nextStart = false;
+  BattleManager& bm = BattleManager::Instance();
+  for (int guard = 0; guard < 60 * 200 && !nextStart && driver.step(); ++guard) {
+    engine->runFrame();
+    boxesSeen = boxesSeen || (ui.treasureBoxPanel && ui.treasureBoxPanel->IsShown());
+    offerSeen = offerSeen || (ui.skinPanel && ui.skinPanel->IsShown());
+    // Continue prepares the next race (the start tap is live again), then the driver starts it.
+    nextLevel = nextLevel || (records == 1 && !bm.IsStartLevel);
+    nextStart = nextLevel && bm.IsStartLevel;
+  }
+  ASSERT_EQ(records, 1);
+  ASSERT_NE(line.find("\"win\""), std::string::npos) << line;
+  EXPECT_TRUE(boxesSeen);
+  EXPECT_TRUE(offerSeen);
+  EXPECT_TRUE(nextStart) << "the next race did not start";
+  EXPECT_LT(info->Key, 3);
+  // Boxes hold 100 diamonds or more, and at most one of three holds a skin instead.
+  EXPECT_GE(info->Diamond - diamondsAfterRace, 200);
 }
 
 }  // namespace
