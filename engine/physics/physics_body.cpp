@@ -22,7 +22,10 @@ PhysicsBody::PhysicsBody() {
   body_->setUserIndex(bullet::kKindBody);
   body_->setUserPointer(this);
   // We own gravity per body (it can be off); the world must not reset it.
-  body_->setFlags(body_->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  // No gyroscopic term: balls have none to speak of (their inertia is the
+  // same about every axis) and bones lose spin to their angular drag long
+  // before it shows, while it costs a small solve per body and step.
+  body_->setFlags((body_->getFlags() | BT_DISABLE_WORLD_GRAVITY) & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   applyDamping();
 }
 
