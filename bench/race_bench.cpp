@@ -1,8 +1,10 @@
 // A whole race, headless, as the executable plays it with --autoplay: a fresh
 // archive at a level, the built-in driver tapping and dragging through the
-// input layer, the real level, runners, physics and HUD. Per frame: the
-// whole cost, the physics world's share and the rest (the game's own steps
-// and the UI), frames per wall second, and the resident memory of the race.
+// input layer, the real level, runners, physics and HUD, from the start
+// screen to the result panel. Per frame: the whole cost, the physics world's
+// share (its fixed steps, contact events included) and the rest (the game's
+// own steps and the UI), frames per wall second, and the resident memory of
+// the race. The driver's own thinking runs between frames and is not counted.
 //
 //   build/bench/tilefall_bench --benchmark_filter=Race/ --benchmark_counters_tabular=true
 //
@@ -22,6 +24,8 @@
 #include "game/boot/launcher.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/static_data.hpp"
+#include "game/race/battle_manager.hpp"
+#include "game/race/player.hpp"
 #include "game/race/role_manager.hpp"
 
 long benchAllocations();  // alloc_count.cpp
@@ -55,7 +59,7 @@ void BM_Race(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / ("tilefall-race-bench-" + std::to_string(::getpid()));
   eng::FrameProfile sum;
   double peakKb = 0, endKb = 0;
-  long allocs = 0;
+  long allocs = 0, racingFrames = 0;
   int races = 0;
   for (auto _ : state) {
     // A fresh archive and fresh process-wide state every race, so each plays the same.
@@ -76,9 +80,18 @@ void BM_Race(benchmark::State& state) {
     tilefall::Autoplay driver(*engine, options);
 
     engine->setProfiling(true);
-    const long allocsBefore = benchAllocations();
-    for (int guard = 0; guard < 60 * 60 * 10 && driver.step(); ++guard) engine->runFrame();
-    allocs += benchAllocations() - allocsBefore;
+    for (int guard = 0; guard < 60 * 60 * 10 && driver.step(); ++guard) {
+      // Allocations are counted while the runners race (not while levels and panels load).
+      const tilefall::BattleManager* bm = tilefall::BattleManager::InstanceIfAlive();
+      const tilefall::Player* me = bm ? bm->player.get() : nullptr;
+      const bool racing = bm && bm->IsStartLevel && me && me->isMove && !me->isOver;
+      const long before = benchAllocations();
+      engine->runFrame();
+      if (racing) {
+        allocs += benchAllocations() - before;
+        ++racingFrames;
+      }
+    }
     const eng::FrameProfile& p = engine->profile();
     state.SetIterationTime(p.frameSeconds);
     sum.frames += p.frames;
@@ -102,12 +115,14 @@ void BM_Race(benchmark::State& state) {
   state.counters["physics_us"] = sum.physicsSeconds / frames * 1e6;
   state.counters["game_ui_us"] = (sum.frameSeconds - sum.physicsSeconds) / frames * 1e6;
   state.counters["ui_us"] = sum.systemSeconds / frames * 1e6;
+  state.counters["game_us"] = (sum.frameSeconds - sum.physicsSeconds - sum.systemSeconds) / frames * 1e6;
   state.counters["physics_share"] = sum.physicsSeconds / sum.frameSeconds;
   state.counters["fps"] = frames / sum.frameSeconds;
   state.counters["x_realtime"] = (1.0 / 60.0) / perFrame;
   state.counters["peak_rss_mb"] = peakKb / 1024;
   state.counters["end_rss_mb"] = endKb / 1024;
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+  // Pickups, effects and the saves they trigger allocate now and then; a steady frame does not.
+  state.counters["allocs_per_race_frame"] = racingFrames ? static_cast<double>(allocs) / static_cast<double>(racingFrames) : 0;
 }
 BENCHMARK(BM_Race)->Name("Race/level")->Arg(1)->Arg(15)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
