@@ -108,10 +108,7 @@ bool TimerSystem::DeleteFrameTask(int id) {
   return false;
 }
 
-template <class Task>
-void TimerSystem::CallCallBack(const Task& task) {
-  // Run a copy: the callback may replace or delete its own task.
-  const TimerCallback cb = task.callBack;
+void TimerSystem::CallCallBack(const TimerCallback& cb) {
   try {
     cb();
   } catch (const std::exception& e) {
@@ -135,7 +132,11 @@ void TimerSystem::Walk(std::vector<Task>& list, IsDue isDue, Advance advance) {
     } else {
       walkList_ = &list;
       walkCurrentGone_ = walkCurrentReplaced_ = false;
-      CallCallBack(task);  // `task` may be gone after this
+      // The callback runs moved out of its task (a copy would allocate on every
+      // call), as it may replace or delete its own task; it goes back below
+      // when the task is still there and still the same.
+      TimerCallback ranCallback = std::move(task.callBack);
+      CallCallBack(ranCallback);  // `task` may be gone after this
       walkList_ = nullptr;
       if (walkCurrentGone_) continue;  // deleted by its callback: the next task is at this index now
       if (walkCurrentReplaced_) {      // a fresh task with its own due value and count
@@ -143,6 +144,7 @@ void TimerSystem::Walk(std::vector<Task>& list, IsDue isDue, Advance advance) {
         continue;
       }
       Task& ran = list[walkIndex_];
+      ran.callBack = std::move(ranCallback);
       ends = ran.count == 1;
       if (!ends && ran.count != 0) --ran.count;
     }

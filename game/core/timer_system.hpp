@@ -66,8 +66,7 @@ class TimerSystem : public MonoSingleton<TimerSystem> {
   bool IsContainsAndDel(std::vector<Task>& list, int id);
   template <class Task>
   bool Replace(std::vector<Task>& list, Task& fresh);
-  template <class Task>
-  void CallCallBack(const Task& task);
+  static void CallCallBack(const TimerCallback& cb);
   template <class Task, class IsDue, class Advance>
   void Walk(std::vector<Task>& list, IsDue isDue, Advance advance);
   void CheckTimeTask();
