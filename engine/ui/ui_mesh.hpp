@@ -5,6 +5,7 @@
 // one of these when it is rebuilt; the buffers keep their capacity, so a
 // rebuild of a graphic of the same shape allocates nothing.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +45,10 @@ class UiMesh {
   // Four corners in the order bottom-left, top-left, top-right, bottom-right;
   // two triangles (0, 1, 2) and (2, 3, 0) relative to the first corner.
   void addQuad(const Vec3 (&corners)[4], Color32 color, const Vec2 (&uvs)[4]) {
+    // Grow in whole quads: a new graphic's first quad takes one allocation per
+    // array, not the vector's 1, 2, 4, 8.
+    if (vertices_.capacity() < vertices_.size() + 4) vertices_.reserve(std::max<std::size_t>(4, 2 * vertices_.size() + 4));
+    if (indices_.capacity() < indices_.size() + 6) indices_.reserve(std::max<std::size_t>(6, 2 * indices_.size() + 6));
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
     for (int k = 0; k < 4; ++k) addVertex(corners[k], color, uvs[k]);
     addTriangle(base, base + 1, base + 2);
