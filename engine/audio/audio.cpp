@@ -28,12 +28,16 @@ std::shared_ptr<const AudioClip> loadClip(std::string_view path) {
 void RecordingAudio::play(std::uintptr_t, const AudioClip& clip, float volume, bool loop) {
   events_.push_back({AudioEvent::Play, clip.path, volume, loop});
 }
-void RecordingAudio::stop(std::uintptr_t) { events_.push_back({AudioEvent::Stop, {}, 0, false}); }
+void RecordingAudio::stop(std::uintptr_t voice) {
+  events_.push_back({AudioEvent::Stop, {}, 0, false});
+  std::erase(oneShotVoices_, voice);
+}
 void RecordingAudio::setVolume(std::uintptr_t, float volume) {
   events_.push_back({AudioEvent::Volume, {}, volume, false});
 }
-void RecordingAudio::playOneShot(const AudioClip& clip, float volume) {
+void RecordingAudio::playOneShot(std::uintptr_t voice, const AudioClip& clip, float volume) {
   events_.push_back({AudioEvent::OneShot, clip.path, volume, false});
+  oneShotVoices_.push_back(voice);
 }
 int RecordingAudio::countOneShots(std::string_view clipPath) const {
   int n = 0;
@@ -65,10 +69,12 @@ void AudioSource::onEnable() {
   if (playOnEnable) play();
 }
 
-void AudioSource::onDisable() {
-  if (playing_) audioBackend().stop(voice());
-  playing_ = false;
+void AudioSource::silence() {
+  if (playing_ || oneShots_) audioBackend().stop(voice());
+  playing_ = oneShots_ = false;
 }
+
+void AudioSource::onDisable() { silence(); }
 
 void AudioSource::onDestroy() { onDisable(); }
 
@@ -83,14 +89,12 @@ void AudioSource::play() {
   playing_ = true;
 }
 
-void AudioSource::stop() {
-  if (playing_) audioBackend().stop(voice());
-  playing_ = false;
-}
+void AudioSource::stop() { silence(); }
 
 void AudioSource::playOneShot(const AudioClip& c, float volumeScale) {
   if (!isActiveAndEnabled()) return;
-  audioBackend().playOneShot(c, volume_ * volumeScale);
+  audioBackend().playOneShot(voice(), c, volume_ * volumeScale);
+  oneShots_ = true;
 }
 
 void registerAudioComponents() { componentRegistry().add<AudioSource>("AudioSource"); }

@@ -26,9 +26,11 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   // `voice` identifies the source (one looping/playing clip per source).
   virtual void play(std::uintptr_t voice, const AudioClip& clip, float volume, bool loop) = 0;
+  // Silences the source: its clip and the one-shots it started.
   virtual void stop(std::uintptr_t voice) = 0;
   virtual void setVolume(std::uintptr_t voice, float volume) = 0;
-  virtual void playOneShot(const AudioClip& clip, float volume) = 0;
+  // Over whatever the source plays; one-shots overlap each other.
+  virtual void playOneShot(std::uintptr_t voice, const AudioClip& clip, float volume) = 0;
 };
 
 // What the silent backend saw, in order.
@@ -44,13 +46,16 @@ class RecordingAudio final : public AudioBackend {
   void play(std::uintptr_t voice, const AudioClip& clip, float volume, bool loop) override;
   void stop(std::uintptr_t voice) override;
   void setVolume(std::uintptr_t voice, float volume) override;
-  void playOneShot(const AudioClip& clip, float volume) override;
+  void playOneShot(std::uintptr_t voice, const AudioClip& clip, float volume) override;
   const std::vector<AudioEvent>& events() const { return events_; }
   void clear() { events_.clear(); }
   int countOneShots(std::string_view clipPath) const;
+  // One-shots started and not yet cut by a stop of their source (they never end on their own here).
+  int soundingOneShots() const { return static_cast<int>(oneShotVoices_.size()); }
 
  private:
   std::vector<AudioEvent> events_;
+  std::vector<std::uintptr_t> oneShotVoices_;
 };
 
 // The backend in use (a RecordingAudio until a platform installs another).
@@ -77,12 +82,15 @@ class AudioSource : public Component {
   void stop();
   bool isPlaying() const { return playing_; }
   // Plays over whatever the source plays; silent when the source is disabled.
+  // stop(), disabling and destroying the source cut its one-shots too.
   void playOneShot(const AudioClip& c, float volumeScale = 1.0f);
 
  private:
   std::uintptr_t voice() const { return reinterpret_cast<std::uintptr_t>(this); }
+  void silence();
   float volume_ = 1.0f;
   bool playing_ = false;
+  bool oneShots_ = false;  // one-shots may still sound
 };
 
 void registerAudioComponents();

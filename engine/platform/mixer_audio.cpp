@@ -78,6 +78,11 @@ void MixerAudio::play(std::uintptr_t voice, const AudioClip& clip, float volume,
 }
 
 void MixerAudio::stop(std::uintptr_t voice) {
+  for (int ch = kVoiceChannels; ch < kChannels; ++ch) {
+    if (oneShotVoice_[ch] != voice) continue;
+    oneShotVoice_[ch] = 0;
+    Mix_HaltChannel(ch);
+  }
   const int ch = channelOf(voice, false);
   if (ch < 0) return;
   Mix_HaltChannel(ch);
@@ -89,7 +94,7 @@ void MixerAudio::setVolume(std::uintptr_t voice, float volume) {
   if (ch >= 0) Mix_Volume(ch, mixVolume(volume));
 }
 
-void MixerAudio::playOneShot(const AudioClip& clip, float volume) {
+void MixerAudio::playOneShot(std::uintptr_t voice, const AudioClip& clip, float volume) {
   Mix_Chunk* c = chunk(clip);
   if (!c) return;
   // A free one-shot channel, else the one playing longest; its volume is set before it starts.
@@ -98,7 +103,7 @@ void MixerAudio::playOneShot(const AudioClip& clip, float volume) {
   if (ch < 0) return;
   Mix_HaltChannel(ch);
   Mix_Volume(ch, mixVolume(volume));
-  Mix_PlayChannel(ch, c, 0);
+  if (Mix_PlayChannel(ch, c, 0) >= 0) oneShotVoice_[ch] = voice;
 }
 
 }  // namespace eng::platform

@@ -1,7 +1,8 @@
 #pragma once
 // The audio backend over SDL2_mixer. Each source (voice) gets a channel of
 // its own from a reserved range, so its clip, loop and volume are separate;
-// one-shots go to the free channels above that range and overlap freely.
+// one-shots go to the free channels above that range and overlap freely, and
+// stop with the source that started them.
 // Clips are decoded once and kept.
 
 #include <SDL_mixer.h>
@@ -29,7 +30,7 @@ class MixerAudio final : public AudioBackend {
   void play(std::uintptr_t voice, const AudioClip& clip, float volume, bool loop) override;
   void stop(std::uintptr_t voice) override;
   void setVolume(std::uintptr_t voice, float volume) override;
-  void playOneShot(const AudioClip& clip, float volume) override;
+  void playOneShot(std::uintptr_t voice, const AudioClip& clip, float volume) override;
 
  private:
   MixerAudio() = default;
@@ -41,6 +42,7 @@ class MixerAudio final : public AudioBackend {
   };
   std::unordered_map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> chunks_;
   std::unordered_map<std::uintptr_t, int> channels_;
+  std::uintptr_t oneShotVoice_[kChannels] = {};  // the source that started each one-shot channel's sound
 };
 
 }  // namespace eng::platform

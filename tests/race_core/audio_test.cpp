@@ -32,6 +32,15 @@ TEST_F(RaceAudio, EveryEffectHasItsClip) {
   EXPECT_EQ(oneShots("Music/Terminus2"), 1);
 }
 
+TEST_F(RaceAudio, StoppingAllMusicCutsEffectsStillSounding) {
+  auto* rec = eng::recordingAudio();
+  director().PlaySoundEffect(SoundType::Diamond);
+  director().PlaySoundEffect(SoundType::Terminus);
+  ASSERT_EQ(rec->soundingOneShots(), 2);
+  director().StopAllMusic();
+  EXPECT_EQ(rec->soundingOneShots(), 0);
+}
+
 TEST_F(RaceAudio, MusicOffSilencesEffectsEvenWithTheEffectsSwitchOn) {
   auto& bm = director();
   bm.SetMusic(false);
