@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/asset_cache.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/template.hpp"
@@ -14,14 +15,14 @@ std::string AudioClip::name() const {
 }
 
 std::shared_ptr<const AudioClip> loadClip(std::string_view path) {
-  static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> cache;
-  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  static AssetCache<const AudioClip> cache;
+  if (const auto* hit = cache.find(path)) return *hit;
   const auto* entry = resources().find(path, "clip");
   if (!entry) return nullptr;
   auto c = std::make_shared<AudioClip>();
   c->path = std::string(path);
   c->file = entry->file.string();
-  cache.emplace(std::string(path), c);
+  cache.put(std::string(path), c);
   return c;
 }
 

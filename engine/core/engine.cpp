@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/core/asset_cache.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/log.hpp"
@@ -440,6 +441,10 @@ void Engine::endOfFrame() {
     std::erase_if(frameList_, dead);
     std::erase_if(lateList_, dead);
     std::erase_if(physicsList_, dead);
+  }
+  if (releaseAssets_) {
+    releaseAssets_ = false;
+    eng::releaseUnusedAssets();
   }
   if (!pendingScene_.empty()) {
     const std::string name = std::move(pendingScene_);

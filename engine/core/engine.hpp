@@ -106,6 +106,9 @@ class Engine {
   void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
   void quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
+  // At the end of this frame, once destroyed objects are gone, the asset
+  // caches drop what nothing holds any more.
+  void releaseUnusedAssets() { releaseAssets_ = true; }
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
@@ -181,6 +184,7 @@ class Engine {
   double clockStart_ = -1;
   int screenWidth_, screenHeight_;
   bool quitRequested_ = false;
+  bool releaseAssets_ = false;
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Ref<Component>> frameList_, lateList_, physicsList_, startQueue_;

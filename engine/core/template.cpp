@@ -2,13 +2,14 @@
 
 #include <fstream>
 
+#include "engine/core/asset_cache.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 
 namespace eng {
 namespace {
-std::map<std::string, std::shared_ptr<const Template>, std::less<>>& cache() {
-  static std::map<std::string, std::shared_ptr<const Template>, std::less<>> c;
+AssetCache<const Template>& cache() {
+  static AssetCache<const Template> c;
   return c;
 }
 }  // namespace
@@ -20,7 +21,7 @@ std::string Template::name() const {
 }
 
 std::shared_ptr<const Template> loadTemplate(std::string_view path) {
-  if (auto it = cache().find(path); it != cache().end()) return it->second;
+  if (const auto* hit = cache().find(path)) return *hit;
   const bool isScene = path.starts_with("Scenes/");
   const auto* entry = resources().find(path, isScene ? "scene" : "template");
   if (!entry) return nullptr;
@@ -33,7 +34,7 @@ std::shared_ptr<const Template> loadTemplate(std::string_view path) {
     return nullptr;
   }
   if (!t->root.contains("name") && !isScene) t->root["name"] = t->name();
-  cache().emplace(std::string(path), t);
+  cache().put(std::string(path), t);
   return t;
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/asset_cache.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 
@@ -47,8 +48,8 @@ void Material::disableKeyword(std::string_view k) {
 }
 
 namespace {
-std::map<std::string, std::shared_ptr<Material>, std::less<>>& cache() {
-  static std::map<std::string, std::shared_ptr<Material>, std::less<>> c;
+AssetCache<Material>& cache() {
+  static AssetCache<Material> c;
   return c;
 }
 
@@ -62,7 +63,7 @@ void readColor(const nlohmann::json& v, Color& out) {
 }  // namespace
 
 std::shared_ptr<Material> loadMaterial(std::string_view path) {
-  if (auto it = cache().find(path); it != cache().end()) return it->second;
+  if (const auto* hit = cache().find(path)) return *hit;
   const auto* entry = resources().find(path, "material");
   if (!entry) return nullptr;
   std::ifstream in(entry->file, std::ios::binary);
@@ -97,7 +98,7 @@ std::shared_ptr<Material> loadMaterial(std::string_view path) {
   if (auto v = j.find("keywords"); v != j.end() && v->is_array())
     for (const auto& e : *v)
       if (e.is_string()) m->enableKeyword(e.get<std::string>());
-  cache().emplace(std::string(path), m);
+  cache().put(std::string(path), m);
   return m;
 }
 

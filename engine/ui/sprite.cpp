@@ -4,6 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/asset_cache.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 
@@ -11,8 +12,8 @@ namespace eng {
 namespace {
 
 // Keyed by resource path; dropped when the store moves to another folder.
-std::map<std::string, std::shared_ptr<const Sprite>, std::less<>>& cache() {
-  static std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> c;
+AssetCache<const Sprite>& cache() {
+  static AssetCache<const Sprite> c;
   static std::filesystem::path root;
   if (root != resources().root()) {
     root = resources().root();
@@ -109,7 +110,7 @@ std::shared_ptr<const Sprite> parseSprite(std::string_view path, std::string_vie
 
 std::shared_ptr<const Sprite> loadSprite(std::string_view path) {
   auto& c = cache();
-  if (auto it = c.find(path); it != c.end()) return it->second;
+  if (const auto* hit = c.find(path)) return *hit;
   std::shared_ptr<const Sprite> result;
   if (const auto* e = resources().find(path, "sprite")) {
     const std::string file = e->file.string();
@@ -140,7 +141,7 @@ std::shared_ptr<const Sprite> loadSprite(std::string_view path) {
       result = std::move(s);
     }
   }
-  c.emplace(std::string(path), result);
+  c.put(std::string(path), result);
   return result;
 }
 

@@ -170,6 +170,7 @@ void BattleManager::RecycleLevel() {
   if (Level* lv = level.get()) lv->Recycle();
   RoleManager::Instance().RecycleAllRole();
   ranking = 0;
+  engine().releaseUnusedAssets();
 }
 
 void BattleManager::PassLevel() {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/audio/audio.hpp"
+#include "engine/core/template.hpp"
 #include "engine_fixture.hpp"
 
 namespace enginetest {
@@ -57,6 +59,27 @@ TEST_F(Resources, AMissingRootGivesAnEmptyStoreWithAWarning) {
   EXPECT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(eng::resources().find("Folder/item", "text"), nullptr);
   EXPECT_EQ(engine.instantiate("Prefabs/Inner"), nullptr) << "a new root drops cached templates";
+}
+
+TEST_F(Resources, ReleasingUnusedAssetsKeepsWhatIsHeldAndWaitsForTheEndOfTheFrame) {
+  std::weak_ptr<const eng::Template> dropped = eng::loadTemplate("Prefabs/Inner");
+  const auto clip = eng::loadClip("Folder/clip");
+  eng::SceneObject* obj = engine.instantiate("Prefabs/Inner");
+  ASSERT_NE(obj, nullptr);
+  ASSERT_FALSE(dropped.expired()) << "cached";
+
+  engine.destroy(*obj);
+  engine.releaseUnusedAssets();
+  EXPECT_FALSE(dropped.expired()) << "nothing goes before the frame's destruction";
+  engine.runFrame();
+  EXPECT_TRUE(dropped.expired());
+  EXPECT_EQ(eng::loadClip("Folder/clip"), clip) << "a held asset stays shared";
+  const auto again = eng::loadTemplate("Prefabs/Inner");
+  ASSERT_NE(again, nullptr) << "a dropped asset loads again from its file";
+  EXPECT_NE(engine.instantiate(again.get()), nullptr);
+
+  engine.runFrame();
+  EXPECT_EQ(eng::loadTemplate("Prefabs/Inner"), again) << "released once per request";
 }
 
 }  // namespace

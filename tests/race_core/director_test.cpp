@@ -3,6 +3,7 @@
 // numbers past the last template.
 
 #include "engine/core/layers.hpp"
+#include "engine/core/template.hpp"
 #include "engine/render/camera.hpp"
 #include "game/bridge/android_control.hpp"
 #include "game/core/object_pool.hpp"
@@ -292,6 +293,15 @@ TEST_F(RaceFlow, PastTheLastTemplateARandomOneIsRacedWithItsTasksButTheRealLevel
   ASSERT_TRUE(row);
   ASSERT_FALSE(ui().taskPanel->taskInfos.empty());
   EXPECT_EQ(ui().taskPanel->taskInfos.front()->ID, row->TaskID1);
+}
+
+TEST_F(RaceFlow, ALevelLeftBehindIsReleasedOnceItsObjectsAreGone) {
+  Start(1);
+  const std::weak_ptr<const eng::Template> track = eng::loadTemplate("Prefabs/Level/Level_001");
+  ASSERT_FALSE(track.expired());
+  director().RecycleLevel();
+  frames(1);
+  EXPECT_TRUE(track.expired()) << "a finished level's parsed template would stay for the whole session";
 }
 
 TEST_F(RaceFlow, AMissingLevelTemplateMakesNoTrackNoRunnersAndNoTasks) {
