@@ -4,17 +4,19 @@
 // which it can be replaced or deleted.
 
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <vector>
 
+#include "engine/core/small_function.hpp"
 #include "game/core/mono_singleton.hpp"
 
 namespace tilefall {
 
 enum class PETimeMeasure { Millisecond = 0, Second = 1, Minute = 2, Hour = 3, Day = 4 };
 
-using TimerCallback = std::function<void()>;
+// Held inside the task up to a few references' worth of captures: tasks are
+// scheduled on every frame (the AI's teleports) and must not allocate.
+using TimerCallback = eng::SmallFunction<void()>;
 
 struct PETimeTask {
   int id;
