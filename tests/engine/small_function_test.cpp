@@ -46,7 +46,8 @@ void lifetimeRoundTrip() {
     EXPECT_EQ(calls, 2);
     copy = moved;  // replaces what copy held
     EXPECT_EQ(Counted::alive, 2);
-    copy = copy;  // NOLINT: self-assignment must keep it
+    const auto& same = copy;
+    copy = same;  // self-assignment must keep it
     copy();
     EXPECT_EQ(calls, 3);
     moved = nullptr;
