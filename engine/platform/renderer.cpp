@@ -13,7 +13,7 @@
 #include "engine/render/renderers.hpp"
 #include "engine/ui/overlay.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "engine/ui/utf8.hpp"
+#include "engine/core/utf8.hpp"
 
 namespace eng::platform {
 

@@ -4,7 +4,7 @@
 #include "engine/core/fields.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "engine/ui/utf8.hpp"
+#include "engine/core/utf8.hpp"
 
 namespace eng {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/core/utf8.hpp"
 #include "game/data/text_encoding.hpp"
 
 namespace tilefall::json_record {
@@ -182,7 +183,7 @@ void Writer::String(std::string_view s) {
       default:
         break;
     }
-    const char32_t cp = NextCodePoint(s, i);  // malformed bytes become U+FFFD
+    const char32_t cp = eng::utf8::next(s, i);  // malformed bytes become U+FFFD
     if (cp >= 0x10000) {
       const char32_t u = cp - 0x10000;
       AppendUnit(out_, 0xD800 + static_cast<unsigned>(u >> 10));

@@ -1,9 +1,11 @@
 #include "game/data/text_encoding.hpp"
 
+#include "engine/core/utf8.hpp"
+
 namespace tilefall {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+using eng::utf8::kReplacement;
 
 unsigned char Byte(std::string_view s, std::size_t i) { return static_cast<unsigned char>(s[i]); }
 
@@ -23,13 +25,13 @@ std::string DecodeUtf16(std::string_view s, bool little) {
       const char32_t low = unit(i);
       if (low >= 0xDC00 && low <= 0xDFFF) {
         i += 2;
-        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        eng::utf8::append(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
         continue;
       }
     }
-    AppendUtf8(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
+    eng::utf8::append(out, u >= 0xD800 && u <= 0xDFFF ? kReplacement : u);
   }
-  if (i < s.size()) AppendUtf8(out, kReplacement);
+  if (i < s.size()) eng::utf8::append(out, kReplacement);
   return out;
 }
 
@@ -42,9 +44,9 @@ std::string DecodeUtf32(std::string_view s, bool little) {
                                   (static_cast<char32_t>(Byte(s, i + 3)) << 24))
                                : ((static_cast<char32_t>(Byte(s, i)) << 24) | (Byte(s, i + 1) << 16) |
                                   (Byte(s, i + 2) << 8) | Byte(s, i + 3));
-    AppendUtf8(out, IsScalar(cp) ? cp : kReplacement);
+    eng::utf8::append(out, IsScalar(cp) ? cp : kReplacement);
   }
-  if (i < s.size()) AppendUtf8(out, kReplacement);
+  if (i < s.size()) eng::utf8::append(out, kReplacement);
   return out;
 }
 
@@ -89,71 +91,14 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
   out.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
     const std::size_t from = i;
-    const char32_t cp = NextCodePoint(bytes, i);
+    const char32_t cp = eng::utf8::next(bytes, i);
     if (cp == kReplacement && i - from == 1) {  // malformed; a real U+FFFD takes three bytes
-      AppendUtf8(out, kReplacement);
+      eng::utf8::append(out, kReplacement);
     } else {
       out.append(bytes.substr(from, i - from));
     }
   }
   return out;
-}
-
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-  const unsigned char b0 = Byte(s, i);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  std::size_t len = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    ++i;
-    return kReplacement;
-  }
-  if (i + len > s.size()) {
-    ++i;
-    return kReplacement;
-  }
-  for (std::size_t k = 1; k < len; ++k) {
-    const unsigned char b = Byte(s, i + k);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < min || !IsScalar(cp)) {
-    ++i;
-    return kReplacement;
-  }
-  i += len;
-  return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 }  // namespace tilefall

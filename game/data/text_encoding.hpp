@@ -17,11 +17,4 @@ TextEncoding DetectEncoding(std::string_view bytes, std::size_t* markLength = nu
 // sequences become U+FFFD, as a forgiving reader decodes them.
 std::string DecodeText(std::string_view bytes, TextEncoding encoding);
 
-// The code point of the UTF-8 sequence at `i`, advancing `i` past it. A
-// malformed sequence (stray continuation byte, overlong form, surrogate,
-// beyond U+10FFFF, cut short) yields U+FFFD and skips one byte.
-char32_t NextCodePoint(std::string_view utf8, std::size_t& i);
-
-void AppendUtf8(std::string& out, char32_t cp);
-
 }  // namespace tilefall

@@ -8,6 +8,7 @@
 
 #include "data_fixture.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/utf8.hpp"
 
 namespace tilefall::test {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(Archive, OtherTextEncodingsByTheirMark) {
   std::string utf16 = "\xFF\xFE";
   const std::string text = R"({"FileVersion":1.5,"Name":"游","Gold":9})";
   for (std::size_t i = 0; i < text.size();) {
-    const char32_t cp = NextCodePoint(text, i);
+    const char32_t cp = eng::utf8::next(text, i);
     utf16.push_back(static_cast<char>(cp & 0xFF));
     utf16.push_back(static_cast<char>(cp >> 8));
   }

@@ -27,7 +27,7 @@
 #include "engine/ui/rect_layout.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/ui_system.hpp"
-#include "engine/ui/utf8.hpp"
+#include "engine/core/utf8.hpp"
 #include "game/boot/launcher.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/static_data.hpp"

@@ -7,7 +7,7 @@
 #include "engine/ui/state_flags.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
-#include "engine/ui/utf8.hpp"
+#include "engine/core/utf8.hpp"
 #include "tests/ui/ui_fixture.hpp"
 
 namespace uitest {

@@ -1,4 +1,4 @@
-#include "engine/ui/utf8.hpp"
+#include "engine/core/utf8.hpp"
 
 namespace eng::utf8 {
 

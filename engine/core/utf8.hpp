@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 helpers for texts and typed input. Malformed bytes decode to U+FFFD
+// UTF-8 helpers for texts, typed input and the files the game reads. Malformed bytes decode to U+FFFD
 // one byte at a time, so a broken string still shows and never overruns.
 
 #include <cstddef>
