@@ -30,6 +30,7 @@
 #include "game/register_components.hpp"
 #include "game/ui/base_panel.hpp"
 #include "game/ui/ui_manager.hpp"
+#include "support/fresh_game.hpp"
 
 namespace metatest {
 
@@ -59,16 +60,9 @@ struct RecordingHost : tilefall::HostActivity {
 class MetaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tilefall-meta-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    eng::setPersistentDataPath(dir.string());
-    eng::resources().setRoot(TILEFALL_ASSETS);
-    eng::clearTemplateCache();
-    tilefall::registerGameComponents();
-    tilefall::StaticData::Instance().Reset();
-    tilefall::GameData::Instance().Reset();
-    tilefall::RoleManager::Instance().CleanAllRole();
+    fresh.setUp("meta");
+    if (HasFatalFailure()) return;
+    dir = fresh.dir();
     tilefall::AndroidControl::Depose();
     tilefall::AdControl::Depose();
     tilefall::SetHost(nullptr);
@@ -80,14 +74,8 @@ class MetaTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    tilefall::SetHost(nullptr);
-    tilefall::RoleManager::Instance().CleanAllRole();
     driver.reset();
-    engine.reset();
-    tilefall::StaticData::Instance().Reset();
-    tilefall::GameData::Instance().Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    fresh.tearDown(engine);
   }
 
   // Director and rig under "Game", the UI root at the top, as the main scene has them;
@@ -135,6 +123,7 @@ class MetaTest : public ::testing::Test {
     tilefall::GameData::Instance().Save();
   }
 
+  testsupport::FreshGame fresh;
   std::filesystem::path dir;
   std::unique_ptr<eng::Engine> engine;
   std::shared_ptr<eng::ScriptedInput> input;

@@ -68,17 +68,8 @@ class DirectorTest : public RaceTest {
   tilefall::UIManager& ui() { return tilefall::UIManager::Instance(); }
   tilefall::Player& human() { return *director().player; }
   tilefall::Level& level() { return *director().level; }
-  std::vector<tilefall::Player*> runners() {
-    std::vector<tilefall::Player*> out;
-    for (const auto& r : tilefall::RoleManager::Instance().GetRoleList())
-      if (r) out.push_back(r.get());
-    return out;
-  }
-  std::vector<tilefall::Player*> ais() {
-    auto all = runners();
-    all.erase(std::remove_if(all.begin(), all.end(), [](auto* p) { return !p->isAI; }), all.end());
-    return all;
-  }
+  std::vector<tilefall::Player*> runners() { return testsupport::runners(); }
+  std::vector<tilefall::Player*> ais() { return testsupport::aiRunners(); }
 
   // A point of the screen with no UI element over it: where a start tap goes.
   eng::Vec2 openScreen() {

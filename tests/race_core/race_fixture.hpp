@@ -24,22 +24,16 @@
 #include "game/race/battle_manager.hpp"
 #include "game/race/role_manager.hpp"
 #include "game/register_components.hpp"
+#include "support/fresh_game.hpp"
 
 namespace racetest {
 
 class RaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tilefall-race-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    eng::setPersistentDataPath(dir.string());
-    eng::resources().setRoot(TILEFALL_ASSETS);
-    eng::clearTemplateCache();
-    tilefall::registerGameComponents();
-    tilefall::StaticData::Instance().Reset();
-    tilefall::GameData::Instance().Reset();
-    tilefall::RoleManager::Instance().CleanAllRole();
+    fresh.setUp("race");
+    if (HasFatalFailure()) return;
+    dir = fresh.dir();
     engine = std::make_unique<eng::Engine>();
     input = std::make_shared<eng::ScriptedInput>();
     engine->input().setSource(input);
@@ -47,12 +41,7 @@ class RaceTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    tilefall::RoleManager::Instance().CleanAllRole();
-    engine.reset();
-    tilefall::StaticData::Instance().Reset();
-    tilefall::GameData::Instance().Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    fresh.tearDown(engine);
   }
 
   // The archive and the tables, as the boot loads them.
@@ -73,6 +62,7 @@ class RaceTest : public ::testing::Test {
   eng::RecordingAudio& audio() { return *eng::recordingAudio(); }
   void frames(int n) { engine->runFrames(n); }
 
+  testsupport::FreshGame fresh;
   std::filesystem::path dir;
   std::unique_ptr<eng::Engine> engine;
   std::shared_ptr<eng::ScriptedInput> input;

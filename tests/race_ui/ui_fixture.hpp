@@ -33,6 +33,7 @@
 #include "game/ui/over_panel.hpp"
 #include "game/ui/start_panel.hpp"
 #include "game/ui/ui_manager.hpp"
+#include "support/fresh_game.hpp"
 
 namespace uitest {
 
@@ -66,17 +67,9 @@ class RecordingHost : public tilefall::HostActivity {
 class RaceUiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tilefall-raceui-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    eng::setPersistentDataPath(dir.string());
-    eng::resources().setRoot(TILEFALL_ASSETS);
-    eng::clearTemplateCache();
-    eng::clearSpriteCache();
-    tilefall::registerGameComponents();
-    tilefall::StaticData::Instance().Reset();
-    tilefall::GameData::Instance().Reset();
-    tilefall::RoleManager::Instance().CleanAllRole();
+    fresh.setUp("raceui");
+    if (HasFatalFailure()) return;
+    dir = fresh.dir();
     engine = std::make_unique<eng::Engine>();
     input = std::make_shared<eng::ScriptedInput>();
     engine->input().setSource(input);
@@ -84,14 +77,8 @@ class RaceUiTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    tilefall::SetHost(nullptr);
-    tilefall::RoleManager::Instance().CleanAllRole();
     driver.reset();
-    engine.reset();
-    tilefall::StaticData::Instance().Reset();
-    tilefall::GameData::Instance().Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    fresh.tearDown(engine);
   }
 
   // The archive and the tables, as the boot loads them.
@@ -148,6 +135,7 @@ class RaceUiTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
+  testsupport::FreshGame fresh;
   std::filesystem::path dir;
   std::unique_ptr<eng::Engine> engine;
   std::shared_ptr<eng::ScriptedInput> input;

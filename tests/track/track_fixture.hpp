@@ -27,23 +27,16 @@
 #include "game/race/player.hpp"
 #include "game/race/role_manager.hpp"
 #include "game/register_components.hpp"
+#include "support/fresh_game.hpp"
 
 namespace tracktest {
 
 class TrackTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tilefall-track-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    eng::setPersistentDataPath(dir.string());
-    eng::resources().setRoot(TILEFALL_ASSETS);
-    eng::clearTemplateCache();
-    tilefall::registerGameComponents();
-    tilefall::SetHost(nullptr);
-    tilefall::StaticData::Instance().Reset();
-    tilefall::GameData::Instance().Reset();
-    tilefall::RoleManager::Instance().CleanAllRole();
+    fresh.setUp("track");
+    if (HasFatalFailure()) return;
+    dir = fresh.dir();
     engine = std::make_unique<eng::Engine>(config);
     input = std::make_shared<eng::ScriptedInput>();
     engine->input().setSource(input);
@@ -51,12 +44,7 @@ class TrackTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    tilefall::RoleManager::Instance().CleanAllRole();
-    engine.reset();
-    tilefall::StaticData::Instance().Reset();
-    tilefall::GameData::Instance().Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    fresh.tearDown(engine);
   }
 
   // Archive and tables, the scene's race objects, and the race of `level` prepared.
@@ -83,21 +71,13 @@ class TrackTest : public ::testing::Test {
   std::shared_ptr<tilefall::PlayerInfo> info() { return tilefall::GameData::Instance().PlayerInfo(); }
   tilefall::Level& level() { return *director().level; }
   tilefall::Player& human() { return *director().player; }
-  std::vector<tilefall::Player*> runners() {
-    std::vector<tilefall::Player*> out;
-    for (const auto& r : tilefall::RoleManager::Instance().GetRoleList())
-      if (r) out.push_back(r.get());
-    return out;
-  }
-  std::vector<tilefall::Player*> ais() {
-    auto all = runners();
-    all.erase(std::remove_if(all.begin(), all.end(), [](auto* p) { return !p->isAI; }), all.end());
-    return all;
-  }
+  std::vector<tilefall::Player*> runners() { return testsupport::runners(); }
+  std::vector<tilefall::Player*> ais() { return testsupport::aiRunners(); }
   void frames(int n) { engine->runFrames(n); }
   eng::RecordingAudio& audio() { return *eng::recordingAudio(); }
 
   eng::EngineConfig config;
+  testsupport::FreshGame fresh;
   std::filesystem::path dir;
   std::unique_ptr<eng::Engine> engine;
   std::shared_ptr<eng::ScriptedInput> input;

@@ -1,0 +1,81 @@
+#pragma once
+// The process-wide state a game test starts from and leaves behind: a data
+// folder of its own, the shipped assets with nothing cached, the game's
+// components registered, no host, and empty data singletons and runner
+// registry. Fixtures call setUp first and tearDown once their own UI drivers
+// are gone; tearDown destroys the fixture's engine between emptying the
+// registry and resetting the data, the order the runners' teardown needs.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/core/app_paths.hpp"
+#include "engine/core/engine.hpp"
+#include "engine/core/resources.hpp"
+#include "engine/core/template.hpp"
+#include "engine/ui/sprite.hpp"
+#include "game/bridge/host_activity.hpp"
+#include "game/data/game_data.hpp"
+#include "game/data/static_data.hpp"
+#include "game/race/player.hpp"
+#include "game/race/role_manager.hpp"
+#include "game/register_components.hpp"
+
+namespace testsupport {
+
+class FreshGame {
+ public:
+  // `name` tells the temp folders of the test executables apart.
+  void setUp(const std::string& name) {
+    std::string pattern = (std::filesystem::temp_directory_path() / ("tilefall-" + name + "-XXXXXX")).string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    eng::setPersistentDataPath(dir_.string());
+    eng::resources().setRoot(TILEFALL_ASSETS);
+    eng::clearTemplateCache();
+    eng::clearSpriteCache();
+    tilefall::registerGameComponents();
+    tilefall::SetHost(nullptr);
+    tilefall::StaticData::Instance().Reset();
+    tilefall::GameData::Instance().Reset();
+    tilefall::RoleManager::Instance().CleanAllRole();
+  }
+
+  void tearDown(std::unique_ptr<eng::Engine>& engine) {
+    tilefall::SetHost(nullptr);
+    tilefall::RoleManager::Instance().CleanAllRole();
+    engine.reset();
+    tilefall::StaticData::Instance().Reset();
+    tilefall::GameData::Instance().Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+
+  const std::filesystem::path& dir() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// The registered runners, in registry order, without any that are gone.
+inline std::vector<tilefall::Player*> runners() {
+  std::vector<tilefall::Player*> out;
+  for (const auto& r : tilefall::RoleManager::Instance().GetRoleList())
+    if (r) out.push_back(r.get());
+  return out;
+}
+
+inline std::vector<tilefall::Player*> aiRunners() {
+  auto all = runners();
+  std::erase_if(all, [](const tilefall::Player* p) { return !p->isAI; });
+  return all;
+}
+
+}  // namespace testsupport
