@@ -2,31 +2,12 @@
 // sort of the runners, the rows and labels rewritten, the list restacked and
 // scrolled, the labels following their runners.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/render/camera.hpp"
+#include "support/allocation_counter.hpp"
 #include "ui_fixture.hpp"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions (this test binary only).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace uitest {
 namespace {
@@ -56,11 +37,10 @@ TEST_F(RaceUiTest, ARankingFrameAllocatesNothing) {
   };
   for (int f = 0; f < 40; ++f) step(f);
 
-  g_allocations = 0;
-  g_counting = true;
+  testsupport::AllocationCounter count;
+  count.start();
   for (int f = 40; f < 100; ++f) step(f);
-  g_counting = false;
-  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_EQ(count.stop(), 0);
   EXPECT_EQ(me.ranking, 10);
 }
 

@@ -1,32 +1,13 @@
 // The UI's per-frame work allocates nothing once its buffers have grown:
 // layout, raycasts, event routing, rebuilding dirty graphics and the draw list.
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <algorithm>
 
 #include "engine/ui/panel_group.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/text.hpp"
+#include "support/allocation_counter.hpp"
 #include "tests/ui/ui_fixture.hpp"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Counting replacements of the global allocation functions (this test binary only).
-// g++ takes the malloc/free pair inside them for a mismatch once inlined.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace uitest {
 namespace {
@@ -65,12 +46,11 @@ TEST_F(UiFixture, ASteadyFrameAllocatesNothing) {
     labels[0]->setColor({1, 1, 1, static_cast<float>(i % 10) / 10.0f});
     bar.setFillAmount(static_cast<float>(i % 10) / 10.0f);
     scroll.setVerticalNormalizedPosition(static_cast<float>(i % 5) / 5.0f);
-    g_allocations = 0;
-    g_counting = true;
+    testsupport::AllocationCounter count;
+    count.start();
     sys.frameBegin();
     sys.afterLateFrame();
-    g_counting = false;
-    worst = std::max(worst, g_allocations.load());
+    worst = std::max(worst, count.stop());
   }
   EXPECT_EQ(worst, 0);
   EXPECT_GT(sys.drawList().commands.size(), 5u);
