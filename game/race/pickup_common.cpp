@@ -2,6 +2,10 @@
 
 #include "engine/core/engine.hpp"
 #include "engine/core/scene_object.hpp"
+#include "engine/physics/collider.hpp"
+#include "engine/render/renderers.hpp"
+#include "game/core/object_pool.hpp"
+#include "game/race/battle_manager.hpp"
 #include "game/race/player.hpp"
 
 namespace tilefall::pickup {
@@ -33,6 +37,28 @@ void Rise(eng::SceneObject& o, float height, float seconds, bool linear, eng::Co
   tween.onKill([alive, done = std::move(done)] {
     if (alive.get()) done();
   });
+}
+
+Player* Take(eng::Component& pickup, eng::Collider& other, eng::Ref<Player>& taker, std::function<void()> riseEnd) {
+  if (taker) return nullptr;
+  Player* runner = HumanRunner(other.sceneObject());
+  if (!runner) return nullptr;
+  taker.reset(runner);
+  if (auto* own = pickup.getComponent<eng::Collider>()) own->setEnabled(false);
+  eng::SceneObject& o = pickup.sceneObject();
+  const eng::SceneObject* hips = runner->hips.get();
+  o.setParent(hips && hips->parent() ? hips->parent() : &runner->sceneObject(), true);
+  Rise(o, 2, 0.2f, false, pickup, std::move(riseEnd));
+  return runner;
+}
+
+void Finish(eng::Component& pickup) {
+  BattleManager::Instance().PlaySoundEffect(SoundType::Diamond);
+  eng::SceneObject& o = pickup.sceneObject();
+  const auto* mesh = o.getComponentInChildren<eng::MeshRenderer>();
+  const eng::Vec3 at = mesh ? mesh->sceneObject().position() : o.position();
+  if (eng::SceneObject* fx = ObjectPool::Instance().Spawn("effect_baoshi", "Effect/", nullptr)) fx->setPosition(at);
+  eng::engine().destroy(o);
 }
 
 }  // namespace tilefall::pickup
