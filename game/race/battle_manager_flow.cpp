@@ -226,10 +226,12 @@ void BattleManager::Again() {
 void BattleManager::Revive() {
   IsResurgence = true;
   const Player* old = player.get();
-  int i = old ? old->id : 0;
+  // By progress on the main path, not by tile number: past the last main-path
+  // tile come the forks, and a runner on a fork revives beside it.
+  int i = old ? old->Progress() : 0;
   if (const Player* leader = firstPlayer.valid() ? firstPlayer.get() : nullptr) {
-    i = leader->id + 1;
-    if (!level || !level->GetCube(i, false)) i = leader->id;
+    i = leader->Progress() + 1;
+    if (!level || !level->GetCube(i, true)) i = leader->Progress();
   }
   ChangeRole();
   Player* p = player.get();

@@ -1,5 +1,8 @@
 #include "game/race/level.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
@@ -47,6 +50,23 @@ void Level::onCreate() {
   Collect(root, root, finish);
   terminus.reset(finish.empty() ? nullptr : finish.front());
   for (std::size_t i = 0; i < cubeList.size(); ++i) cubeList[i]->id = static_cast<int>(i);
+
+  const std::size_t mainCount = cubeList2 ? std::min(cubeList2->size(), cubeList.size()) : cubeList.size();
+  progress_.resize(cubeList.size());
+  for (std::size_t i = 0; i < cubeList.size(); ++i) {
+    progress_[i] = static_cast<int>(i);
+    if (i < mainCount || mainCount == 0) continue;
+    const eng::Vec3 at = cubeList[i]->sceneObject().position();
+    float best = std::numeric_limits<float>::max();
+    for (std::size_t m = 0; m < mainCount; ++m) {
+      const eng::Vec3 d = cubeList[m]->sceneObject().position() - at;
+      if (const float d2 = eng::dot(d, d); d2 < best) best = d2, progress_[i] = static_cast<int>(m);
+    }
+  }
+}
+
+int Level::Progress(int id) const {
+  return id >= 0 && id < static_cast<int>(progress_.size()) ? progress_[static_cast<std::size_t>(id)] : id;
 }
 
 void Level::onStart() { CreateKey(); }

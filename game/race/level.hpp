@@ -4,6 +4,8 @@
 //
 // Tiles under `path` form the main path and must come first in tree order, so
 // that a main-path tile's index in cubeList2 equals its id; fork tiles follow.
+// Numbered after the main path, a fork tile's id says nothing of how far
+// along it lies: for progress it counts as the main-path tile nearest to it.
 
 #include <memory>
 #include <optional>
@@ -41,6 +43,10 @@ class Level : public eng::Component {
   // The tile with that index, or null. With isMain, indices past the main
   // path give null on a level with a path.
   Cube* GetCube(int index, bool isMain) const;
+  // How far along the track the tile with that id lies, as a main-path
+  // index: the id itself on the main path, the nearest main-path tile's id on
+  // a fork; ids that are no tile are given back unchanged.
+  int Progress(int id) const;
 
   void MatchFloorColor(const std::shared_ptr<eng::Material>& material);
   // Every speed-up pad under the level.
@@ -53,6 +59,9 @@ class Level : public eng::Component {
   void CreateKey();
   // Destroys the level's scene object with everything under it (end of frame).
   void Recycle();
+
+ private:
+  std::vector<int> progress_;  // by tile id
 };
 
 }  // namespace tilefall

@@ -89,6 +89,9 @@ class Player : public eng::Component {
   void SetSpeed(float value);
   void SetName(std::string name) { roleName = std::move(name); }
   void SetID(int value) { id = value; }
+  // How far along the track the runner is, as a main-path tile index: `id`,
+  // except on a fork, where it is the main-path tile beside it (Level::Progress).
+  int Progress() const;
   void SetAI(bool isAi) { isAI = isAi; }
   void SetAIType(AIType type) { aiType = type; }
   void SetMeshColor(eng::Color color);

@@ -26,7 +26,8 @@ void Player::AIUpdate() {
   BattleManager& bm = BattleManager::Instance();
   const Player* human = bm.player.get();
   if (!human) return;
-  const int gap = human->id - id;
+  // On tiles, as the gap is meant: a fork's ids lie past the end of the main path.
+  const int gap = human->Progress() - Progress();
 
   if (aiType == AIType::High) {
     if (gap > kHighCatchUpGap) {
@@ -55,7 +56,7 @@ void Player::AITeleport() {
   const Player* human = bm.player.get();
   eng::SceneObject* h = hips.get();
   if (!human || !h) return;
-  const Cube* tile = bm.GetCubePos(human->id - 3 * ranking);
+  const Cube* tile = bm.GetCubePos(human->Progress() - 3 * ranking);
   if (!tile) return;
   const eng::SceneObject& t = tile->sceneObject();
   h->setPosition(t.position() + eng::Vec3{0, 0.5f, 0});

@@ -131,6 +131,11 @@ void Player::GameOver() {
   CloseSpeedUpEffect();
 }
 
+int Player::Progress() const {
+  const Level* lv = BattleManager::Instance().level.get();
+  return lv ? lv->Progress(id) : id;
+}
+
 void Player::SetTarget(eng::SceneObject* target) {
   targetDir.reset(target);
   if (target) lookDir_forward = target->forward();

@@ -41,10 +41,11 @@ void SetNumber(const eng::Ref<eng::Text>& t, int value) {
   }
 }
 
-// Farthest along first. Not stable: runners on the same tile may swap.
+// Farthest along first (a runner on a fork by the main-path tile beside it).
+// Not stable: runners on the same tile may swap.
 void SortByProgress(std::vector<eng::Ref<Player>>& roles) {
   std::sort(roles.begin(), roles.end(), [](const eng::Ref<Player>& a, const eng::Ref<Player>& b) {
-    const int ia = a ? a->id : INT_MIN, ib = b ? b->id : INT_MIN;
+    const int ia = a ? a->Progress() : INT_MIN, ib = b ? b->Progress() : INT_MIN;
     return ia > ib;
   });
 }

@@ -83,6 +83,32 @@ TEST_F(AiDecision, MediumAndLowDropOutMoreThanFiveTilesBehind) {
   EXPECT_TRUE(high.sceneObject().activeSelf()) << "a High runner never drops out";
 }
 
+TEST_F(AiDecision, APlayerOnAForkIsAsFarAheadAsTheMainPathBesideIt) {
+  // 80 main tiles and a side lane of three beside tiles 58 to 60: ids 80 to 82.
+  tilefall::Level& lv = makeTrack(80);
+  for (int i = 0; i < 3; ++i) {
+    eng::SceneObject& t = engine->createObject("Fork" + std::to_string(i), &lv.sceneObject());
+    t.setLayer(eng::layers::index("Cube"));
+    t.setLocalPosition({6, 0, kTileLength * static_cast<float>(58 + i)});
+    t.addComponent<eng::BoxShape>().setSize({4, 0.5f, kTileLength});
+    t.addComponent<tilefall::Cube>();
+  }
+  lv.onCreate();
+  ASSERT_EQ(lv.Progress(82), 60);
+  human->id = 82;  // on the lane, beside tile 60
+  EXPECT_EQ(human->Progress(), 60);
+
+  Player& medium = ai(AIType::Medium, 17, 0);
+  medium.id = 57;  // 3 tiles behind on the track, 25 by tile number
+  Player& high = ai(AIType::High, 17, 0);
+  high.id = 20;  // 40 behind on the track, 62 by tile number
+  for (Player* p : {&medium, &high}) p->hips->setPosition({0, 50, 0});  // out of the ground probe's reach
+  frames(1);
+  EXPECT_TRUE(medium.sceneObject().activeSelf()) << "stays in the race";
+  EXPECT_EQ(tilefall::TimerSystem::Instance().TaskCount(), 0u) << "no teleport for a runner 40 tiles behind";
+  EXPECT_FLOAT_EQ(high.speed, 18) << "but it catches up";
+}
+
 TEST_F(AiDecision, FarBehindHighRunnerIsPutBackBehindThePlayerAboutTwoSecondsLater) {
   makeTrack(80, 0.25f, 10);
   Player& p = ai(AIType::High, 17, 51);

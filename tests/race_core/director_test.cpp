@@ -240,13 +240,27 @@ TEST_F(RaceFlow, RevivalPutsTheRunnerPastTheLeaderAndTheStartTapIsLiveAgainWitho
 TEST_F(RaceFlow, RevivalBesideALeaderOnTheLastTileUsesThatTile) {
   Start();
   Race();
-  const int last = static_cast<int>(level().cubeList.size()) - 1;
+  ASSERT_TRUE(level().cubeList2);
+  const int last = static_cast<int>(level().cubeList2->size()) - 1;
+  ASSERT_NE(level().GetCube(last + 1, false), nullptr) << "fork tiles are numbered after the main path";
   Player* leader = ais().front();
   leader->id = last;
   director().firstPlayer.reset(leader);
   director().Failure();
   ui().overPanel->StartRevive();
-  EXPECT_EQ(human().id, last);
+  EXPECT_EQ(human().id, last) << "not onto the first fork tile";
+}
+
+TEST_F(RaceFlow, RevivalBesideALeaderOnAForkIsOnTheMainPathAheadOfIt) {
+  Start();
+  Race();
+  const int fork = static_cast<int>(level().cubeList2->size());
+  Player* leader = ais().front();
+  leader->id = fork;
+  director().firstPlayer.reset(leader);
+  director().Failure();
+  ui().overPanel->StartRevive();
+  EXPECT_EQ(human().id, level().Progress(fork) + 1);
 }
 
 TEST_F(RaceFlow, RevivalWithoutALeaderOfThisRaceUsesTheRunnersOwnTile) {

@@ -15,6 +15,7 @@
 #include "game/core/event_system2.hpp"
 #include "game/race/follow_tranget.hpp"
 #include "game/race/huangguan.hpp"
+#include "game/race/level.hpp"
 #include "game/race/player.hpp"
 #include "game/ui/randking_item.hpp"
 #include "game/ui/ranking_item.hpp"
@@ -122,6 +123,27 @@ TEST_F(HudTest, RankingOrdersRunnersByProgressAndFillsRowsAndLabels) {
   me.SetID(30);
   frames(1);
   EXPECT_EQ(me.ranking, 3);
+}
+
+TEST_F(HudTest, ARunnerOnAForkRanksByTheMainPathBesideIt) {
+  eng::SceneObject* track = engine->instantiate("Prefabs/Level/Level_001");
+  ASSERT_NE(track, nullptr);
+  tilefall::Level& lv = *track->getComponent<tilefall::Level>();
+  director().level = &lv;
+  ASSERT_TRUE(lv.cubeList2);
+  const int firstFork = static_cast<int>(lv.cubeList2->size());
+  ASSERT_NE(lv.GetCube(firstFork, false), nullptr) << "the level has a fork";
+  const int beside = lv.Progress(firstFork);
+  ASSERT_LT(beside, firstFork);
+
+  Player& me = Runner("Me", firstFork, false);
+  Player& ahead = Runner("Ahead", beside + 4, true);
+  Player& behind = Runner("Behind", beside - 4, true);
+  hud().Show();
+  frames(1);
+  EXPECT_EQ(ahead.ranking, 1);
+  EXPECT_EQ(me.ranking, 2) << "numbered after the main path, the fork tile would make the player the leader";
+  EXPECT_EQ(behind.ranking, 3);
 }
 
 TEST_F(HudTest, PlacesGainedPayOneGoldCoinEach) {

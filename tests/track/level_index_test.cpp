@@ -61,6 +61,17 @@ TEST_F(LevelIndex, TilesAreNumberedInTreeOrderAndLookedUpByIndex) {
     EXPECT_EQ(lv.GetCube(c.index, c.isMain), c.expected) << c.index << (c.isMain ? " main" : " any");
 }
 
+TEST_F(LevelIndex, AForkTileCountsAsFarAlongAsTheMainPathTileNearestToIt) {
+  // Fork tile f_i lies 8 units to the side of main tile m_i.
+  Level& lv = *Inline(LevelJson(5, 2)).getComponent<Level>();
+  for (int id : {0, 3, 4}) EXPECT_EQ(lv.Progress(id), id) << "main path";
+  EXPECT_EQ(lv.Progress(5), 0);
+  EXPECT_EQ(lv.Progress(6), 1);
+  for (int id : {-1, 7}) EXPECT_EQ(lv.Progress(id), id) << "no such tile";
+  Level& plain = *Inline(LevelJson(5, 2, false)).getComponent<Level>();
+  EXPECT_EQ(plain.Progress(6), 6) << "without a path every tile is main path";
+}
+
 TEST_F(LevelIndex, WithoutAPathEveryTileCountsAsMainPath) {
   Level& lv = *Inline(LevelJson(5, 2, false)).getComponent<Level>();
   EXPECT_FALSE(lv.cubeList2);
