@@ -1,6 +1,7 @@
 // tilefall: the game's executable.
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +21,20 @@
 #endif
 
 namespace {
+
+// CLI11's own number checks print their range with a 300-digit float.
+CLI::Validator WholeNumberFrom(long long least) {
+  return CLI::Validator(
+      [least](std::string& text) -> std::string {
+        long long v = 0;
+        const char* end = text.data() + text.size();
+        const auto [stop, ec] = std::from_chars(text.data(), end, v);
+        if (ec != std::errc() || stop != end || v < least)
+          return text + " is not a whole number of " + std::to_string(least) + " or more";
+        return {};
+      },
+      "INT>=" + std::to_string(least));
+}
 
 struct AutoplayArgs {
   bool enabled = false;
@@ -87,7 +102,7 @@ int main(int argc, char** argv) {
   std::string size;
   app.add_flag("--headless", headless, "Run without a window, with fixed 1/60 s frames, as fast as possible");
   app.add_option("--frames", frames, "Stop after this many frames (0: run until the game quits)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(WholeNumberFrom(0));
   app.add_option("--data-dir", dataDir, "Folder for the save file and preferences (default: $XDG_DATA_HOME/tilefall)");
   app.add_option("--assets", assetsDir, "Folder of the game's assets")->check(CLI::ExistingDirectory);
   app.add_option("--seed", seed, "Seed of the random generator");
@@ -95,8 +110,8 @@ int main(int argc, char** argv) {
   app.add_option("--param-url", paramUrl, "Address of the remote parameter fetched during the splash");
   app.add_flag("--autoplay", autoplay.enabled, "Let the built-in driver play (taps, drags and buttons only)");
   app.add_option("--level", autoplay.level, "With --autoplay: start a fresh archive at this level (needs --data-dir)")
-      ->check(CLI::PositiveNumber);
-  app.add_option("--races", autoplay.races, "With --autoplay: number of races to play")->check(CLI::PositiveNumber);
+      ->check(WholeNumberFrom(1));
+  app.add_option("--races", autoplay.races, "With --autoplay: number of races to play")->check(WholeNumberFrom(1));
   app.add_flag("--until-passed", autoplay.untilPassed,
                "With --autoplay: stop after the first race that passes its level (at most --races races)");
   app.add_flag("--all-out", autoplay.allOut,
@@ -109,7 +124,7 @@ int main(int argc, char** argv) {
   app.add_option("--size", size, "With a window: its size as WIDTHxHEIGHT (default 540x960)");
   app.add_option("--screenshot", window.screenshot, "Write a PNG of frame --at-frame and exit (offscreen, fixed frames)");
   app.add_option("--at-frame", window.screenshotFrame, "The frame --screenshot takes (default 1)")
-      ->check(CLI::PositiveNumber);
+      ->check(WholeNumberFrom(1));
   app.add_flag("--render-stats", window.printStats, "With a window: print draw calls, triangles and frame times");
   std::vector<std::string> taps;
   app.add_option("--tap", taps, "Tap a UI element at a frame, as FRAME:PATH (UIRoot/StartPanel/Shop); repeatable");

@@ -94,11 +94,22 @@ TEST_F(App, AnUnusableDataFolderGivesOneErrorLineAndFails) {
 }
 
 TEST_F(App, BadOptionsAreRefused) {
-  for (const char* args : {"--frames -1", "--frames many", "--no-such-option", "--assets /nonexistent/folder"}) {
-    SCOPED_TRACE(args);
-    const Outcome r = run(std::string("--headless ") + args + " --data-dir '" + dir.string() + "'");
+  struct Case {
+    const char* args;
+    const char* says;  // part of the error, or null
+  };
+  for (const Case c : {Case{"--frames -1", "-1 is not a whole number of 0 or more"},
+                       Case{"--frames many", "many is not a whole number of 0 or more"},
+                       Case{"--autoplay --level 0", "0 is not a whole number of 1 or more"},
+                       Case{"--autoplay --races 2.5", "2.5 is not a whole number of 1 or more"},
+                       Case{"--no-such-option", nullptr}, Case{"--assets /nonexistent/folder", nullptr}}) {
+    SCOPED_TRACE(c.args);
+    const Outcome r = run(std::string("--headless ") + c.args + " --data-dir '" + dir.string() + "'");
     EXPECT_NE(r.status, 0);
     EXPECT_LT(r.status, 128);
+    if (c.says) {
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
   }
 }
 
