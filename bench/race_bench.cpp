@@ -54,8 +54,12 @@ void resetPeakRss() {
   clear << "5";
 }
 
+// range(0): the level; range(1): races in a row in one engine (the driver goes
+// on to the next level). Allocations are counted in the last race only, so
+// with two the figure is that of a session warmed up by a race before.
 void BM_Race(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
+  const int inRow = static_cast<int>(state.range(1));
   const auto dir = std::filesystem::temp_directory_path() / ("tilefall-race-bench-" + std::to_string(::getpid()));
   eng::FrameProfile sum;
   double peakKb = 0, endKb = 0;
@@ -76,18 +80,22 @@ void BM_Race(benchmark::State& state) {
     auto engine = tilefall::launch(o);
     if (auto info = tilefall::GameData::Instance().PlayerInfo()) info->Level = level;
     tilefall::Autoplay::Options options;
-    options.races = 1;
+    options.races = inRow;
     tilefall::Autoplay driver(*engine, options);
 
     engine->setProfiling(true);
-    for (int guard = 0; guard < 60 * 60 * 10 && driver.step(); ++guard) {
+    int stretch = 0;  // which race the runners are in
+    bool wasRacing = false;
+    for (int guard = 0; guard < 60 * 60 * 10 * inRow && driver.step(); ++guard) {
       // Allocations are counted while the runners race (not while levels and panels load).
       const tilefall::BattleManager* bm = tilefall::BattleManager::InstanceIfAlive();
       const tilefall::Player* me = bm ? bm->player.get() : nullptr;
       const bool racing = bm && bm->IsStartLevel && me && me->isMove && !me->isOver;
+      if (racing && !wasRacing) ++stretch;
+      wasRacing = racing;
       const long before = benchAllocations();
       engine->runFrame();
-      if (racing) {
+      if (racing && stretch == inRow) {
         allocs += benchAllocations() - before;
         ++racingFrames;
       }
@@ -124,6 +132,15 @@ void BM_Race(benchmark::State& state) {
   // Pickups, effects and the saves they trigger allocate now and then; a steady frame does not.
   state.counters["allocs_per_race_frame"] = racingFrames ? static_cast<double>(allocs) / static_cast<double>(racingFrames) : 0;
 }
-BENCHMARK(BM_Race)->Name("Race/level")->Arg(1)->Arg(15)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Race)
+    ->Name("Race/level")
+    ->ArgNames({"", "in_row"})
+    ->Args({1, 1})
+    ->Args({15, 1})
+    ->Args({30, 1})
+    ->Args({15, 2})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
