@@ -189,6 +189,18 @@ void Engine::destroyNow(SceneObject& o) {
   }
 }
 
+namespace {
+// Depth first, in child order, through active objects only.
+template <class Match>
+SceneObject* firstActive(SceneObject& o, const Match& match) {
+  if (!o.activeInHierarchy()) return nullptr;
+  if (match(o)) return &o;
+  for (std::size_t i = 0; i < o.childCount(); ++i)
+    if (SceneObject* f = firstActive(o.child(i), match)) return f;
+  return nullptr;
+}
+}  // namespace
+
 SceneObject* Engine::find(std::string_view nameOrPath) const {
   if (nameOrPath.find('/') != std::string_view::npos) {
     const auto slash = nameOrPath.find('/');
@@ -198,28 +210,15 @@ SceneObject* Engine::find(std::string_view nameOrPath) const {
         if (SceneObject* o = r->find(nameOrPath.substr(slash + 1)); o && o->activeInHierarchy_) return o;
     return nullptr;
   }
-  std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
-    if (!o.activeInHierarchy_) return nullptr;
-    if (o.name_ == nameOrPath) return &o;
-    for (const auto& c : o.children_)
-      if (SceneObject* f = search(*c)) return f;
-    return nullptr;
-  };
   for (const auto& r : roots_)
-    if (SceneObject* f = search(*r)) return f;
+    if (SceneObject* f = firstActive(*r, [nameOrPath](const SceneObject& o) { return o.name() == nameOrPath; }))
+      return f;
   return nullptr;
 }
 
 SceneObject* Engine::findWithTag(std::string_view tag) const {
-  std::function<SceneObject*(SceneObject&)> search = [&](SceneObject& o) -> SceneObject* {
-    if (!o.activeInHierarchy_) return nullptr;
-    if (o.tag_ == tag) return &o;
-    for (const auto& c : o.children_)
-      if (SceneObject* f = search(*c)) return f;
-    return nullptr;
-  };
   for (const auto& r : roots_)
-    if (SceneObject* f = search(*r)) return f;
+    if (SceneObject* f = firstActive(*r, [tag](const SceneObject& o) { return o.tag() == tag; })) return f;
   return nullptr;
 }
 
