@@ -17,7 +17,7 @@ void Material::setColor(std::string_view p, Color c) {
   auto it = colors_.find(p);
   if (it == colors_.end()) colors_.emplace(std::string(p), c);
   else it->second = c;
-  ++version_;
+  version_.bump();
 }
 float Material::getFloat(std::string_view p) const {
   auto it = floats_.find(p);
@@ -27,7 +27,7 @@ void Material::setFloat(std::string_view p, float v) {
   auto it = floats_.find(p);
   if (it == floats_.end()) floats_.emplace(std::string(p), v);
   else it->second = v;
-  ++version_;
+  version_.bump();
 }
 int Material::getInt(std::string_view p) const {
   auto it = ints_.find(p);
@@ -37,14 +37,21 @@ void Material::setInt(std::string_view p, int v) {
   auto it = ints_.find(p);
   if (it == ints_.end()) ints_.emplace(std::string(p), v);
   else it->second = v;
-  ++version_;
+  version_.bump();
 }
 bool Material::hasProperty(std::string_view p) const {
   return colors_.count(std::string(p)) || floats_.count(std::string(p)) || ints_.count(std::string(p));
 }
+std::uint32_t Material::Version::next() {
+  static std::uint32_t count = 0;  // main thread only, like the materials
+  return ++count;
+}
+void Material::enableKeyword(std::string_view k) {
+  if (keywords_.emplace(k).second) version_.bump();
+}
 void Material::disableKeyword(std::string_view k) {
   keywords_.erase(std::string(k));
-  ++version_;
+  version_.bump();
 }
 
 namespace {

@@ -35,22 +35,35 @@ class Material {
   int getInt(std::string_view property) const;
   void setInt(std::string_view property, int v);
   bool hasProperty(std::string_view property) const;
-  void enableKeyword(std::string_view k) { keywords_.emplace(k); }
+  void enableKeyword(std::string_view k);
   void disableKeyword(std::string_view k);
   bool isKeywordEnabled(std::string_view k) const { return keywords_.count(std::string(k)) > 0; }
   const std::set<std::string>& keywords() const { return keywords_; }
   const std::map<std::string, Color, std::less<>>& colors() const { return colors_; }
   const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
 
-  // Bumped on every change, so renderers can cache per material.
-  std::uint32_t version() const { return version_; }
+  // Changes with every change, so renderers can cache per material. Drawn
+  // from one process-wide count, also for a new material and a copy, so a
+  // material made where a released one lived never shows the old version.
+  std::uint32_t version() const { return version_.value; }
 
  private:
   std::map<std::string, Color, std::less<>> colors_{{"_Color", Color::white()}};
   std::map<std::string, float, std::less<>> floats_;
   std::map<std::string, int, std::less<>> ints_;
   std::set<std::string> keywords_;
-  std::uint32_t version_ = 0;
+  struct Version {
+    static std::uint32_t next();
+    std::uint32_t value = next();
+    Version() = default;
+    Version(const Version&) : value(next()) {}
+    Version& operator=(const Version&) {
+      value = next();
+      return *this;
+    }
+    void bump() { value = next(); }
+  };
+  Version version_;
 };
 
 // The shared material asset at a resource path (cached); null when missing.

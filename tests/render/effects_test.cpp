@@ -1,8 +1,9 @@
-// After-images of a moving character and the frame-rate overlay.
+// Material versions, after-images of a moving character and the frame-rate overlay.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/core/engine.hpp"
@@ -166,6 +167,30 @@ TEST_F(Character, GhostCopiesOutliveTheCharacter) {
   EXPECT_FALSE(ghosts().empty());
   runFrames(150);  // each removes itself after its duration
   EXPECT_TRUE(ghosts().empty());
+}
+
+// ---------------------------------------------------------------- Material versions
+
+// The renderer caches draw state per material address and version: a change,
+// a new material (perhaps where a released one lived) and a copy must each
+// show a version not seen before.
+TEST(MaterialVersion, EveryChangeAndEveryNewMaterialShowAnUnseenVersion) {
+  std::set<std::uint32_t> seen;
+  auto fresh = [&seen](std::uint32_t v) { return seen.insert(v).second; };
+  auto m = std::make_unique<eng::Material>();
+  EXPECT_TRUE(fresh(m->version()));
+  m->enableKeyword("_ALPHABLEND_ON");
+  EXPECT_TRUE(fresh(m->version())) << "a keyword decides the blend state";
+  const std::uint32_t same = m->version();
+  m->enableKeyword("_ALPHABLEND_ON");
+  EXPECT_EQ(m->version(), same) << "no change, no new version";
+  m->setColor({1, 0, 0, 1});
+  EXPECT_TRUE(fresh(m->version()));
+  const eng::Material copy = *m;
+  EXPECT_TRUE(fresh(copy.version()));
+  m.reset();
+  auto next = std::make_unique<eng::Material>();
+  EXPECT_TRUE(fresh(next->version()));
 }
 
 // ---------------------------------------------------------------- AfterImageEffects
