@@ -23,6 +23,9 @@ UI = "Textures/UI/"
 WHITE = "#ffffff"
 INK = "#3b3355"
 DIM = "#140f26c8"
+# Over another panel (the boxes open over the result): dark enough that the
+# panel below does not read through.
+DIM_OVER_PANEL = "#140f26f4"
 DEFAULT_BODY = "#ffd166"  # a skin without a tint (also in make_meta_sprites.py)
 CURRENCY_ICON = {0: "icon_diamond", 1: "icon_gold", 2: "icon_crown"}  # by PriceType
 FLAGS = {"IsSelect": False, "IsShow": False}
@@ -91,12 +94,12 @@ def button(name, sprite, caption, anchor, pos, box=(460, 150), caption_size=52, 
     return node(name, [rect(anchor, box, pos), image(sprite), {"type": "Button"}], kids, active=active)
 
 
-def panel_root(name, kind, fields, children):
+def panel_root(name, kind, fields, children, dim=DIM):
     comp = {"type": kind}
     comp.update(fields)
     comps = [rect(stretch=True), {"type": "PanelGroup", "alpha": 0, "blocksRaycasts": False}, comp]
     # The dim backdrop catches every touch, so nothing under an open overlay reacts.
-    return node(name, comps, [node("Dim", [rect(stretch=True), image(color=DIM, raycast=True)])] + list(children))
+    return node(name, comps, [node("Dim", [rect(stretch=True), image(color=dim, raycast=True)])] + list(children))
 
 
 def balance(name, icon, anchor, pos):
@@ -238,7 +241,7 @@ def treasure_box_panel():
                [picture("Video", "icon_video", (0, 0.5), (60, 0), (72, 72))], active=False),
         button("Next", "btn_green", "继续", (0.5, 0), (0, 140), (400, 130), 56, active=False),
         node("Role"),
-    ])
+    ], dim=DIM_OVER_PANEL)
 
 
 # ---------------------------------------------------------------- exit
