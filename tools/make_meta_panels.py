@@ -23,8 +23,8 @@ UI = "Textures/UI/"
 WHITE = "#ffffff"
 INK = "#3b3355"
 DIM = "#140f26c8"
-# Over another panel (the boxes open over the result): dark enough that the
-# panel below does not read through.
+# Over another panel (the boxes and the skin unlock open over the result):
+# dark enough that the panel below does not read through.
 DIM_OVER_PANEL = "#140f26f4"
 DEFAULT_BODY = "#ffd166"  # a skin without a tint (also in make_meta_sprites.py)
 CURRENCY_ICON = {0: "icon_diamond", 1: "icon_gold", 2: "icon_crown"}  # by PriceType
@@ -180,17 +180,20 @@ def shop_panel(rows):
 
 def skin_panel():
     p = ""
-    fields = {"unlock": ref(p + "Unlock"), "close": ref(p + "Close"), "rolePos": ref(p + "RolePos")}
+    fields = {"unlock": ref(p + "Unlock"), "close": ref(p + "Close"), "rolePos": ref(p + "RolePos"),
+              "roleIcon": ref(p + "RoleIcon")}
     return panel_root("SkinPanel", "SkinPanel", fields, [
         picture("Light", "skin_light", pos=(0, 120), box=(900, 900)),
         label("Title", "解锁新皮肤", 80, (0.5, 0.5), (0, 640), (800, 120), color="#ffd43b"),
         label("Hint", "观看视频即可获得", 44, (0.5, 0.5), (0, 520), (800, 70)),
         # The offered model is placed here at scale 1.5: 120 canvas units per model unit in all.
+        # The offered skin's picture (set when shown), with the model in front of it.
+        node("RoleIcon", [rect(size=(400, 400), pos=(0, 110)), image(raycast=False)], active=False),
         node("RolePos", position=[0, -80, -60], scale=[80, 80, 80]),
         button("Unlock", "btn_green", "免费解锁", (0.5, 0.5), (0, -430), (520, 160), 56,
                [picture("Video", "icon_video", (0, 0.5), (70, 0), (72, 72))]),
         button("Close", "btn_blue", "不了，谢谢", (0.5, 0.5), (0, -630), (400, 120), 44),
-    ])
+    ], dim=DIM_OVER_PANEL)
 
 
 # ------------------------------------------------------------ treasure boxes
@@ -202,13 +205,14 @@ def box_item(k, x, y):
     p = "Items/Item_%d/" % k
     fields = {"gold": ref(p + "Award/Amount/Gold"), "icon": ref(p + "Award/Amount/Icon"),
               "box": ref("Boxes/Box_%d" % k), "bg": ref(p + "Award/Bg"), "award": ref(p + "Award"),
-              "effect": ref(p + "Effect"), "rolePos": ref(p + "RolePos")}
+              "effect": ref(p + "Effect"), "rolePos": ref(p + "RolePos"), "roleIcon": ref(p + "Award/RoleIcon")}
     comp = {"type": "TreasureBoxItem"}
     comp.update(fields)
     return node("Item_%d" % k, [rect(size=(260, 260), pos=(x, y)), comp], [
         picture("Effect", "skin_light", box=(340, 340), active=False),
         node("Award", [rect(size=(260, 260))], [
             picture("Bg", "box_glow", box=(240, 240)),
+            node("RoleIcon", [rect(size=(220, 220)), image(raycast=False)], active=False),
             node("Amount", [rect(size=(240, 120), pos=(0, -40))], [
                 picture("Icon", "icon_diamond", pos=(0, 70), box=(110, 110)),
                 label("Gold", "0", 56, pos=(0, -20), box=(220, 80), color="#ffffff"),

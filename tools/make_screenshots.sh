@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots with the game itself: start panel, race,
-# result, skin shop and treasure boxes, at 540x960, under Xvfb when there is
+# result, skin shop, treasure boxes and the skin unlock offer, at 540x960, under Xvfb when there is
 # no display. Every run replays exactly (fixed frames, seed 1, the built-in
 # player), so the pictures change only when the game does.
 #
@@ -32,3 +32,5 @@ shot race 100 "" --autoplay
 shot result 4300 "" --autoplay
 shot shop 90 "" --tap 20:UIRoot/StartPanel/Shop
 shot boxes 4700 "s/\"Key\":0/\"Key\":3/" --autoplay
+# A first place fills the unlock progress from 80: the skin offer opens a second after the result.
+shot unlock 3300 "s/\"Unlock\":0/\"Unlock\":80/" --autoplay --all-out

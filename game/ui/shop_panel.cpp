@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/controls.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/sprite.hpp"
 #include "engine/ui/state_flags.hpp"
 #include "engine/ui/text.hpp"
@@ -209,6 +210,14 @@ eng::SceneObject* ShopPanel::GetRoleGo(const RoleInfo& info) {
     return nullptr;
   }
   return model->Clone();
+}
+
+std::shared_ptr<const eng::Sprite> ShopPanel::RoleSprite(int id) const {
+  auto it = shopItemDic.find(id);
+  if (it == shopItemDic.end()) return nullptr;
+  const ShopItem* item = it->second.get();
+  const eng::Image* pic = item ? item->icon.get() : nullptr;
+  return pic ? pic->sprite() : nullptr;
 }
 
 void ShopPanel::SetModelFlag(int index, bool isSelect) {

@@ -6,6 +6,7 @@
 #include "engine/core/fields.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/controls.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/state_flags.hpp"
 #include "game/bridge/ad_control.hpp"
 #include "game/core/timer_system.hpp"
@@ -49,6 +50,7 @@ void SkinPanel::load(const eng::FieldReader& f) {
   unlock = f.component<eng::Button>("unlock");
   close = f.component<eng::Button>("close");
   rolePos = f.object("rolePos");
+  roleIcon = f.component<eng::Image>("roleIcon");
 }
 
 void SkinPanel::onStart() {
@@ -74,6 +76,11 @@ void SkinPanel::ShowRole() {
   if (eng::SceneObject* old = role.get()) engine().destroy(*old);
   role.reset();
   ShopPanel* shop = ShopPanel::Find();
+  if (eng::Image* pic = roleIcon.get()) {
+    auto sprite = shop ? shop->RoleSprite(roleInfo->ID) : nullptr;
+    pic->sceneObject().setActive(sprite != nullptr);
+    pic->setSprite(std::move(sprite));
+  }
   eng::SceneObject* copy = shop ? shop->GetRoleGo(*roleInfo) : nullptr;
   if (!copy) return;
   copy->setParent(rolePos.get(), false);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/controls.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/state_flags.hpp"
 #include "game/ui/over_panel.hpp"
+#include "game/ui/shop_panel.hpp"
 #include "game/ui/skin_panel.hpp"
 #include "meta_fixture.hpp"
 
@@ -48,6 +50,10 @@ TEST_F(SkinUnlockTest, TheLastSkinIsOfferedAndUnlockedByAdvertisement) {
   ASSERT_TRUE(offer().role.valid());
   EXPECT_EQ(offer().role->parent(), offer().rolePos.get());
   EXPECT_TRUE(offer().role->getComponent<eng::StateFlags>()->get("IsShow"));
+  ASSERT_TRUE(offer().roleIcon.valid());
+  EXPECT_TRUE(offer().roleIcon->sceneObject().activeInHierarchy());
+  ASSERT_NE(offer().roleIcon->sprite(), nullptr);
+  EXPECT_EQ(offer().roleIcon->sprite(), tilefall::ShopPanel::Find()->RoleSprite(305)) << "the shop's picture of 305";
   EXPECT_TRUE(shown(offer().unlock));
   EXPECT_FALSE(shown(offer().close));
 
