@@ -18,7 +18,7 @@
 namespace eng {
 class Button;
 class SceneObject;
-class Sprite;
+struct Sprite;
 class StateFlags;
 class Text;
 }  // namespace eng
