@@ -12,86 +12,11 @@ anti-aliased with one sample per pixel; the output is deterministic.
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+from sdf_pictures import Picture, disc, rgb, rounded, shade, stroke
 
 S = 512
-
-
-def write_png(path, rows):
-    raw = bytearray()
-    for row in reversed(rows):  # drawn bottom-up, stored top-down
-        raw.append(0)
-        for r, g, b, a in row:
-            raw += bytes(max(0, min(255, int(round(v * 255)))) for v in (r, g, b, a))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", S, S, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
-
-
-def rgb(text, a=1.0):
-    t = text.lstrip("#")
-    return (int(t[0:2], 16) / 255, int(t[2:4], 16) / 255, int(t[4:6], 16) / 255, a)
-
-
-def shade(c, k):
-    r, g, b, a = c
-    if k >= 0:
-        return (r + (1 - r) * k, g + (1 - g) * k, b + (1 - b) * k, a)
-    return (r * (1 + k), g * (1 + k), b * (1 + k), a)
-
-
-class Picture:
-    def __init__(self):
-        self.px = [[(0.0, 0.0, 0.0, 0.0)] * S for _ in range(S)]
-
-    def paint(self, sdf, color, box=(0, 0, S, S)):
-        x0, y0, x1, y1 = (max(0, int(box[0]) - 2), max(0, int(box[1]) - 2),
-                          min(S, int(math.ceil(box[2])) + 2), min(S, int(math.ceil(box[3])) + 2))
-        cr, cg, cb, ca = color
-        for j in range(y0, y1):
-            row = self.px[j]
-            for i in range(x0, x1):
-                cover = 0.5 - sdf(i + 0.5, j + 0.5)
-                if cover <= 0:
-                    continue
-                a = ca * min(1.0, cover)
-                r0, g0, b0, a0 = row[i]
-                out = a + a0 * (1 - a)
-                row[i] = ((cr * a + r0 * a0 * (1 - a)) / out, (cg * a + g0 * a0 * (1 - a)) / out,
-                          (cb * a + b0 * a0 * (1 - a)) / out, out)
-
-
-def rounded(x0, y0, x1, y1, r):
-    cx, cy, hx, hy = (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2 - r, (y1 - y0) / 2 - r
-
-    def f(x, y):
-        qx, qy = abs(x - cx) - hx, abs(y - cy) - hy
-        return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
-
-    return f
-
-
-def disc(cx, cy, r):
-    return lambda x, y: math.hypot(x - cx, y - cy) - r
-
-
-def stroke(ax, ay, bx, by, r):
-    dx, dy = bx - ax, by - ay
-    ll = dx * dx + dy * dy or 1
-
-    def f(x, y):
-        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / ll))
-        return math.hypot(x - ax - dx * t, y - ay - dy * t) - r
-
-    return f
 
 
 def quad(points):
@@ -127,7 +52,7 @@ TILES = ["#ff6b6b", "#ffa94d", "#ffd43b", "#69db7c", "#4dabf7", "#9775fa", "#f78
 
 def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets")
-    p = Picture()
+    p = Picture(S, S, margin=2)
     # The badge: a soft sky gradient in a rounded square with a darker rim.
     p.paint(rounded(16, 10, S - 16, S - 22, 96), rgb("#3b5bdb"))
     sky_top, sky_low = rgb("#74c0fc"), rgb("#d0ebff")
@@ -181,7 +106,7 @@ def main():
     for dx in (-30, 0, 30):
         p.paint(disc(cx + dx, feet + 246, 8), gold, (cx + dx - 10, feet + 236, cx + dx + 10, feet + 256))
     path = os.path.join(assets, "Textures", "UI", "splash", "logo.png")
-    write_png(path, p.px)
+    p.save(path)
     print(path)
 
 
