@@ -19,7 +19,8 @@ import json
 import os
 import sys
 
-UI = "Textures/UI/"
+from ui_template import image, node, rect, ref
+
 WHITE = "#ffffff"
 INK = "#3b3355"
 DIM = "#140f26c8"
@@ -31,53 +32,8 @@ CURRENCY_ICON = {0: "icon_diamond", 1: "icon_gold", 2: "icon_crown"}  # by Price
 FLAGS = {"IsSelect": False, "IsShow": False}
 
 
-def rect(anchor=None, size=None, pos=None, pivot=None, stretch=False):
-    c = {"type": "RectLayout"}
-    if stretch:
-        c["stretch"] = True
-    if anchor is not None:
-        c["anchor"] = list(anchor)
-    if pivot is not None:
-        c["pivot"] = list(pivot)
-    if size is not None:
-        c["size"] = list(size)
-    if pos is not None:
-        c["anchoredPosition"] = list(pos)
-    return c
-
-
-def image(sprite=None, color=None, raycast=None):
-    c = {"type": "Image"}
-    if sprite:
-        c["sprite"] = UI + sprite
-    if color:
-        c["color"] = color
-    if raycast is not None:
-        c["raycastTarget"] = raycast
-    return c
-
-
 def text(value, size=44, align="middleCenter", color=WHITE):
     return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color, "wrap": False}
-
-
-def node(name, components=(), children=(), active=True, position=None, scale=None):
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if position is not None:
-        n["position"] = list(position)
-    if scale is not None:
-        n["scale"] = list(scale)
-    if components:
-        n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
-
-
-def ref(path):
-    return {"ref": path}
 
 
 def label(name, value, size=44, anchor=(0.5, 0.5), pos=(0, 0), box=(400, 70), align="middleCenter", color=WHITE):

@@ -12,60 +12,20 @@ import json
 import os
 import sys
 
-UI = "Textures/UI/"
+import ui_template
+from ui_template import image, node, ref
+
 WHITE = "#ffffff"
 INK = "#3b3355"
 
 
-def rect(anchor=None, size=None, pos=None, pivot=None, stretch=False, amin=None, amax=None):
-    c = {"type": "RectLayout"}
-    if stretch:
-        c["stretch"] = True
-    if anchor is not None:
-        c["anchor"] = anchor
-    if amin is not None:
-        c["anchorMin"] = amin
-    if amax is not None:
-        c["anchorMax"] = amax
-    if pivot is not None:
-        c["pivot"] = pivot
-    if size is not None:
-        c["size"] = size
-    # Without an anchored position an element sits on its parent's pivot, not on its anchors.
-    if pos is not None or not stretch:
-        c["anchoredPosition"] = pos if pos is not None else [0, 0]
-    return c
-
-
-def image(sprite=None, color=None, raycast=None, **fill):
-    c = {"type": "Image"}
-    if sprite:
-        c["sprite"] = UI + sprite.removesuffix(".png")
-    if color:
-        c["color"] = color
-    if raycast is not None:
-        c["raycastTarget"] = raycast
-    c.update(fill)
-    return c
+def rect(*args, **kwargs):
+    # Every element of the race UI is placed on its anchors.
+    return ui_template.rect(*args, on_anchors=True, **kwargs)
 
 
 def text(value, size=40, align="middleCenter", color=WHITE):
     return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color, "wrap": False}
-
-
-def node(name, components=(), children=(), active=True):
-    n = {"name": name}
-    if not active:
-        n["active"] = False
-    if components:
-        n["components"] = list(components)
-    if children:
-        n["children"] = list(children)
-    return n
-
-
-def ref(path):
-    return {"ref": path}
 
 
 def label(name, value, size=40, anchor=(0.5, 0.5), pos=(0, 0), box=(400, 60), align="middleCenter", color=WHITE,
