@@ -21,6 +21,7 @@
 #include "engine/ui/text.hpp"
 #include "game/boot/game_settings.hpp"
 #include "game/boot/splash.hpp"
+#include "support/splash_scene.hpp"
 
 namespace tilefall {
 namespace {
@@ -97,13 +98,7 @@ class SplashTest : public ::testing::Test {
   }
 
   Splash& makeSplash() {
-    eng::SceneObject& root = engine->createObject("Splash");
-    auto& logo = engine->createObject("Logo", &root).addComponent<eng::Image>();
-    auto& caption = engine->createObject("Caption", &root).addComponent<eng::Text>();
-    Splash& s = root.addComponent<Splash>();
-    s.image.reset(&logo);
-    s.text.reset(&caption);
-    return s;
+    return testsupport::MakeSplash(*engine);
   }
   // Runs frames until the fetch routine has ended (the request finished) or the limit.
   void runUntilFetched(int maxFrames, const std::function<bool()>& fetched) {

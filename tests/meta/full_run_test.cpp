@@ -31,6 +31,7 @@
 #include "game/ui/treasure_box_item.hpp"
 #include "game/ui/treasure_box_panel.hpp"
 #include "game/ui/ui_manager.hpp"
+#include "support/splash_scene.hpp"
 
 namespace tilefall {
 namespace {
@@ -102,14 +103,7 @@ TEST_F(FullRunTest, BootShopRaceAwardsAndTheNextRace) {
   driver = std::make_unique<eng::UiDriver>(*engine);
 
   // The splash, as its scene lays it out: a logo and a caption; "Main" follows.
-  {
-    eng::SceneObject& root = engine->createObject("Splash");
-    auto& logo = engine->createObject("Logo", &root).addComponent<eng::Image>();
-    auto& caption = engine->createObject("Caption", &root).addComponent<eng::Text>();
-    Splash& s = root.addComponent<Splash>();
-    s.image.reset(&logo);
-    s.text.reset(&caption);
-  }
+  testsupport::MakeSplash(*engine);
   ASSERT_TRUE(RunUntil([&] { return engine->sceneName() == "Main"; }, 5));
   BattleManager& bm = BattleManager::Instance();
   ASSERT_TRUE(RunUntil([&] { return ui().startPanel && ui().startPanel->IsShown() && bm.player.valid(); }, 2));
