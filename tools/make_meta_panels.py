@@ -136,15 +136,12 @@ def shop_panel(rows):
 
 def skin_panel():
     p = ""
-    fields = {"unlock": ref(p + "Unlock"), "close": ref(p + "Close"), "rolePos": ref(p + "RolePos"),
-              "roleIcon": ref(p + "RoleIcon")}
+    fields = {"unlock": ref(p + "Unlock"), "close": ref(p + "Close"), "rolePos": ref(p + "RolePos")}
     return panel_root("SkinPanel", "SkinPanel", fields, [
         picture("Light", "skin_light", pos=(0, 120), box=(900, 900)),
         label("Title", "解锁新皮肤", 80, (0.5, 0.5), (0, 640), (800, 120), color="#ffd43b"),
         label("Hint", "观看视频即可获得", 44, (0.5, 0.5), (0, 520), (800, 70)),
         # The offered model is placed here at scale 1.5: 120 canvas units per model unit in all.
-        # The offered skin's picture (set when shown), with the model in front of it.
-        node("RoleIcon", [rect(size=(400, 400), pos=(0, 110)), image(raycast=False)], active=False),
         node("RolePos", position=[0, -80, -60], scale=[80, 80, 80]),
         button("Unlock", "btn_green", "免费解锁", (0.5, 0.5), (0, -430), (520, 160), 56,
                [picture("Video", "icon_video", (0, 0.5), (70, 0), (72, 72))]),
@@ -161,14 +158,13 @@ def box_item(k, x, y):
     p = "Items/Item_%d/" % k
     fields = {"gold": ref(p + "Award/Amount/Gold"), "icon": ref(p + "Award/Amount/Icon"),
               "box": ref("Boxes/Box_%d" % k), "bg": ref(p + "Award/Bg"), "award": ref(p + "Award"),
-              "effect": ref(p + "Effect"), "rolePos": ref(p + "RolePos"), "roleIcon": ref(p + "Award/RoleIcon")}
+              "effect": ref(p + "Effect"), "rolePos": ref(p + "RolePos")}
     comp = {"type": "TreasureBoxItem"}
     comp.update(fields)
     return node("Item_%d" % k, [rect(size=(260, 260), pos=(x, y)), comp], [
         picture("Effect", "skin_light", box=(340, 340), active=False),
         node("Award", [rect(size=(260, 260))], [
             picture("Bg", "box_glow", box=(240, 240)),
-            node("RoleIcon", [rect(size=(220, 220)), image(raycast=False)], active=False),
             node("Amount", [rect(size=(240, 120), pos=(0, -40))], [
                 picture("Icon", "icon_diamond", pos=(0, 70), box=(110, 110)),
                 label("Gold", "0", 56, pos=(0, -20), box=(220, 80), color="#ffffff"),

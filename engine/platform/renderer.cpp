@@ -11,6 +11,7 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/render_settings.hpp"
 #include "engine/render/renderers.hpp"
+#include "engine/ui/canvas.hpp"
 #include "engine/ui/overlay.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/core/utf8.hpp"
@@ -21,6 +22,10 @@ namespace {
 
 enum Mode : int { kLit = 0, kUnlit = 1, kRim = 2 };
 constexpr int kTransparentQueue = 2500;
+// UI models: depth range in screen pixels either side of the canvas, and a
+// fixed key light from the upper left in front, whatever the scene's sun.
+constexpr float kUiDepth = 4000;
+constexpr Vec3 kUiLight{0.45f, -0.55f, 0.7f};
 
 struct ShaderInfo {
   const char* name;
@@ -127,6 +132,7 @@ struct Renderer::Item {
   const PipelineState* state;
   const Material* material;
   Mat4 model;
+  std::uint32_t group = 0;  // UI models: the run of models it belongs to
 };
 
 struct Renderer::Batch {
@@ -134,6 +140,7 @@ struct Renderer::Batch {
   const PipelineState* state;
   std::size_t firstInstance, count;
   std::size_t triangles;
+  std::uint32_t group;
 };
 
 struct Renderer::Instance {
@@ -158,6 +165,8 @@ struct Renderer::UiBatch {
   bool clipped;
   Rect clip;
   std::uint32_t firstIndex, indexCount;
+  int models = -1;  // >= 0: not pictures but this run of UI models, drawn by batches [firstBatch, lastBatch)
+  std::size_t firstBatch = 0, lastBatch = 0;
 };
 
 Renderer::Renderer(Engine& engine, std::shared_ptr<FontAtlas> font) : engine_(engine), font_(std::move(font)) {
@@ -317,16 +326,18 @@ void Renderer::addItem(const std::shared_ptr<const Mesh>& meshPtr, const Materia
   it.model = model;
   const Vec3 p = model.translation() - cameraPosition_;
   it.distance = p.x * p.x + p.y * p.y + p.z * p.z;
-  // Opaque: by queue, then state, then mesh, so equal pairs become one instanced draw.
-  // Transparent: by queue, then far to near; neighbours with equal state and mesh still merge.
-  const std::uint64_t queue = static_cast<std::uint64_t>(std::clamp(s.queue, 0, 5000)) << 51;
-  if (s.queue < kTransparentQueue) {
-    it.sortKey = queue | ((s.key * 0x9E3779B97F4A7C15ull) >> 29 << 16) | (reinterpret_cast<std::uintptr_t>(mesh) >> 4 & 0xFFFF);
-  } else {
-    const float d = std::min(it.distance, 1.0e7f);
-    it.sortKey = queue | static_cast<std::uint64_t>((1.0e7f - d) * 100.0f);
-  }
+  it.sortKey = sortKeyOf(s, mesh, it.distance);
   items_.push_back(it);
+}
+
+// Opaque: by queue, then state, then mesh, so equal pairs become one instanced draw.
+// Transparent: by queue, then far to near; neighbours with equal state and mesh still merge.
+std::uint64_t Renderer::sortKeyOf(const PipelineState& s, const Mesh* mesh, float distance) {
+  const std::uint64_t queue = static_cast<std::uint64_t>(std::clamp(s.queue, 0, 5000)) << 51;
+  if (s.queue < kTransparentQueue)
+    return queue | ((s.key * 0x9E3779B97F4A7C15ull) >> 29 << 16) | (reinterpret_cast<std::uintptr_t>(mesh) >> 4 & 0xFFFF);
+  const float d = std::clamp(distance, 0.0f, 1.0e7f);
+  return queue | static_cast<std::uint64_t>((1.0e7f - d) * 100.0f);
 }
 
 // The view volume's six planes from the view-projection matrix, facing inwards.
@@ -359,6 +370,7 @@ bool Renderer::visible(const GpuMesh& g, const Mat4& model) const {
 
 void Renderer::collect(SceneObject& o) {
   if (!o.activeSelf()) return;
+  const std::size_t items = items_.size(), emitters = emitters_.size();
   for (const auto& c : o.components()) {
     Component* comp = c.get();
     if (!comp->enabled()) continue;
@@ -372,6 +384,11 @@ void Renderer::collect(SceneObject& o) {
           addItem(part.mesh, m, bone->localToWorld() * part.offset);
     } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
       if (ps->isPlaying()) emitters_.push_back(ps);
+    } else if (dynamic_cast<Canvas*>(comp)) {
+      // A canvas's models are drawn in the UI's order (buildUi), not in the world.
+      items_.resize(items);
+      emitters_.resize(emitters);
+      return;
     }
   }
   for (std::size_t i = 0; i < o.childCount(); ++i) collect(o.child(i));
@@ -490,12 +507,13 @@ void Renderer::drawSky(const Camera* cam, const Mat4& viewProjection) {
   countDraw(1);
 }
 
-void Renderer::drawMeshes(const Camera& cam, const Mat4& viewProjection) {
-  const double begin = nowMs();
-  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.sortKey < b.sortKey; });
-  instances_.clear();
-  batches_.clear();
-  for (const Item& it : items_) {
+// Sorted items into instances and batches: neighbours with equal mesh and
+// state (and, for UI models, the same group) become one instanced draw.
+void Renderer::batchItems(const std::vector<Item>& items, std::vector<Instance>& instances,
+                          std::vector<Batch>& batches) {
+  instances.clear();
+  batches.clear();
+  for (const Item& it : items) {
     Instance in;
     std::memcpy(in.model, it.model.m, sizeof in.model);
     const Material& m = *it.material;
@@ -510,29 +528,30 @@ void Renderer::drawMeshes(const Camera& cam, const Mat4& viewProjection) {
     in.color[0] = c.r, in.color[1] = c.g, in.color[2] = c.b, in.color[3] = c.a;
     std::memcpy(in.params, params, sizeof params);
     GpuMesh* g = it.gpu;
-    if (!batches_.empty() && batches_.back().mesh == g && batches_.back().state->key == it.state->key &&
-        batches_.back().state->queue == it.state->queue) {
-      ++batches_.back().count;
+    if (!batches.empty() && batches.back().mesh == g && batches.back().state->key == it.state->key &&
+        batches.back().state->queue == it.state->queue && batches.back().group == it.group) {
+      ++batches.back().count;
     } else {
-      batches_.push_back({g, it.state, instances_.size(), 1, it.mesh->triangleCount()});
+      batches.push_back({g, it.state, instances.size(), 1, it.mesh->triangleCount(), it.group});
     }
-    instances_.push_back(in);
+    instances.push_back(in);
   }
-  stats_.meshInstances = static_cast<int>(instances_.size());
-  stats_.prepareCpuMs += nowMs() - begin;
-  if (instances_.empty()) return;
+}
 
+void Renderer::uploadInstances(const std::vector<Instance>& instances) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)), instances.data());
+}
 
+void Renderer::useMeshProgram(const Mat4& viewProjection, Vec3 cameraPosition, Vec3 sunDirection, float fogNear,
+                              float fogFar) {
   const RenderSettings& rs = renderSettings();
   glUseProgram(meshProgram_.id());
   glUniformMatrix4fv(mu_.viewProjection, 1, GL_FALSE, viewProjection.m);
   glUniform1i(mu_.texture, 0);
-  const Vec3 cp = cameraPosition_;
-  glUniform3f(mu_.cameraPosition, cp.x, cp.y, cp.z);
-  const Vec3 sun = rs.sunDirection.normalized();
+  glUniform3f(mu_.cameraPosition, cameraPosition.x, cameraPosition.y, cameraPosition.z);
+  const Vec3 sun = sunDirection.normalized();
   glUniform3f(mu_.sunDirection, sun.x, sun.y, sun.z);
   glUniform3f(mu_.sunColor, rs.sunColor.r, rs.sunColor.g, rs.sunColor.b);
   glUniform3f(mu_.ambient, rs.ambient.r, rs.ambient.g, rs.ambient.b);
@@ -540,15 +559,18 @@ void Renderer::drawMeshes(const Camera& cam, const Mat4& viewProjection) {
   glUniform3f(mu_.skyColor, skyTint.r, skyTint.g, skyTint.b);
   glUniform3f(mu_.groundColor, 0.55f, 0.5f, 0.5f);
   glUniform3f(mu_.fogColor, fogColor_.r, fogColor_.g, fogColor_.b);
-  const float far = cam.farClip;
-  glUniform2f(mu_.fog, std::min(60.0f, far * 0.3f), std::min(220.0f, far));
+  glUniform2f(mu_.fog, fogNear, fogFar);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glActiveTexture(GL_TEXTURE0);
+}
 
+// Draws batches [first, last) from the uploaded instances, the mesh program in use.
+void Renderer::submitBatches(const std::vector<Batch>& batches, std::size_t first, std::size_t last) {
   int currentMode = -1, currentAlphaTest = -1;
   GLuint currentTexture = 0;
-  for (const Batch& b : batches_) {
+  for (std::size_t i = first; i < last; ++i) {
+    const Batch& b = batches[i];
     const PipelineState& s = *b.state;
     applyState(s);
     if (s.mode != currentMode) glUniform1i(mu_.mode, currentMode = s.mode);
@@ -570,6 +592,20 @@ void Renderer::drawMeshes(const Camera& cam, const Mat4& viewProjection) {
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void Renderer::drawMeshes(const Camera& cam, const Mat4& viewProjection) {
+  const double begin = nowMs();
+  std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.sortKey < b.sortKey; });
+  batchItems(items_, instances_, batches_);
+  stats_.meshInstances = static_cast<int>(instances_.size());
+  stats_.prepareCpuMs += nowMs() - begin;
+  if (instances_.empty()) return;
+  uploadInstances(instances_);
+  const float far = cam.farClip;
+  useMeshProgram(viewProjection, cameraPosition_, renderSettings().sunDirection, std::min(60.0f, far * 0.3f),
+                 std::min(220.0f, far));
+  submitBatches(batches_, 0, batches_.size());
 }
 
 // Particles are simulated for display only and without state: particle k of
@@ -656,11 +692,22 @@ void Renderer::buildUi() {
   uiVertices_.clear();
   uiIndices_.clear();
   uiBatches_.clear();
+  uiItems_.clear();
+  uiInstances_.clear();
+  uiModelBatches_.clear();
+  uiRuns_ = 0;
   UiSystem* ui = engine_.system<UiSystem>();
   if (!ui) return;
   const UiDrawList& list = ui->drawList();
   uiVertices_.resize(list.vertices.size());
-  for (const UiDrawCommand& cmd : list.commands) {
+  std::size_t nextModel = 0;
+  auto modelsUpTo = [&](std::size_t command) {
+    for (; nextModel < list.models.size() && list.models[nextModel].before <= command; ++nextModel)
+      addUiModel(list.models[nextModel]);
+  };
+  for (std::size_t ci = 0; ci < list.commands.size(); ++ci) {
+    modelsUpTo(ci);
+    const UiDrawCommand& cmd = list.commands[ci];
     if (cmd.indexCount == 0) continue;
     float kind = 2;
     const AtlasRegion* region = nullptr;
@@ -700,7 +747,7 @@ void Renderer::buildUi() {
       UiBatch& last = uiBatches_.back();
       const bool samePage = page < 0 || last.page < 0 || page == last.page;
       const bool sameClip = last.clipped == cmd.clipped && (!cmd.clipped || last.clip == cmd.clip);
-      if (samePage && sameClip) {
+      if (samePage && sameClip && last.models < 0) {
         if (last.page < 0) last.page = page;
         last.indexCount += cmd.indexCount;
         continue;
@@ -708,7 +755,74 @@ void Renderer::buildUi() {
     }
     uiBatches_.push_back({page, cmd.clipped, cmd.clip, first, cmd.indexCount});
   }
+  modelsUpTo(list.commands.size());
+  batchUiModels();
   addOverlayLabels();
+}
+
+// A model joins the run of models before it when nothing is drawn between
+// them and they share a clip: one run is one depth-tested pass.
+void Renderer::addUiModel(const UiModelCommand& mc) {
+  if (uiBatches_.empty() || uiBatches_.back().models < 0 || uiBatches_.back().clipped != mc.clipped ||
+      (mc.clipped && !(uiBatches_.back().clip == mc.clip))) {
+    uiBatches_.push_back({-1, mc.clipped, mc.clip, 0, 0, uiRuns_++});
+  }
+  const auto group = static_cast<std::uint32_t>(uiBatches_.back().models);
+  if (const auto* mr = dynamic_cast<const MeshRenderer*>(mc.renderer)) {
+    if (mr->mesh && mr->currentMaterial())
+      addUiItem(mr->mesh, mr->currentMaterial(), mr->sceneObject().localToWorld(), group, mc);
+  } else if (const auto* sk = dynamic_cast<const SkinnedMesh*>(mc.renderer)) {
+    if (const Material* m = sk->currentMaterial())
+      for (const auto& part : sk->parts)
+        if (const SceneObject* bone = part.bone.get(); bone && part.mesh)
+          addUiItem(part.mesh, m, bone->localToWorld() * part.offset, group, mc);
+  }
+}
+
+void Renderer::addUiItem(const std::shared_ptr<const Mesh>& meshPtr, const Material* material, const Mat4& model,
+                         std::uint32_t group, const UiModelCommand& mc) {
+  const Mesh* mesh = meshPtr.get();
+  if (!mesh || !material || mesh->indices.empty()) return;
+  GpuMesh* gpu = gpuMesh(meshPtr);
+  // Wholly outside its clip (a shop cell scrolled out of the view) or off the screen: not drawn.
+  const Vec3 c = model.transformPoint(gpu->center);
+  const float sx = Vec3{model.m[0], model.m[1], model.m[2]}.length();
+  const float sy = Vec3{model.m[4], model.m[5], model.m[6]}.length();
+  const float sz = Vec3{model.m[8], model.m[9], model.m[10]}.length();
+  const float r = gpu->radius * std::max({sx, sy, sz});
+  const Rect bound = mc.clipped ? mc.clip
+                                : Rect{0, 0, static_cast<float>(engine_.screenWidth()), static_cast<float>(engine_.screenHeight())};
+  if (c.x + r < bound.x || c.x - r > bound.x + bound.width || c.y + r < bound.y || c.y - r > bound.y + bound.height) {
+    ++stats_.culled;
+    return;
+  }
+  const PipelineState& s = stateOf(material);
+  Item it;
+  it.mesh = mesh;
+  it.gpu = gpu;
+  it.state = &s;
+  it.material = material;
+  it.model = model;
+  it.distance = c.z + kUiDepth;  // the viewer looks along +z
+  it.sortKey = sortKeyOf(s, mesh, it.distance);
+  it.group = group;
+  uiItems_.push_back(it);
+}
+
+void Renderer::batchUiModels() {
+  if (uiItems_.empty()) return;
+  std::sort(uiItems_.begin(), uiItems_.end(), [](const Item& a, const Item& b) {
+    return a.group != b.group ? a.group < b.group : a.sortKey < b.sortKey;
+  });
+  batchItems(uiItems_, uiInstances_, uiModelBatches_);
+  std::size_t k = 0;
+  for (UiBatch& b : uiBatches_) {
+    if (b.models < 0) continue;
+    b.firstBatch = k;
+    while (k < uiModelBatches_.size() && uiModelBatches_[k].group == static_cast<std::uint32_t>(b.models)) ++k;
+    b.lastBatch = k;
+  }
+  stats_.uiModelInstances = static_cast<int>(uiInstances_.size());
 }
 
 // The overlay's labels: laid out here with the font's metrics, one line per
@@ -773,6 +887,7 @@ void Renderer::drawUi() {
                     font_->pixels().data() + static_cast<std::size_t>(y0) * FontAtlas::kAtlasSize);
     font_->clearDirty();
   }
+  if (!uiInstances_.empty()) uploadInstances(uiInstances_);
   glBindVertexArray(uiVao_);
   glBindBuffer(GL_ARRAY_BUFFER, uiVertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiVertices_.size() * sizeof(UiVertexGpu)), uiVertices_.data(),
@@ -780,6 +895,36 @@ void Renderer::drawUi() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer_);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiIndices_.size() * sizeof(std::uint32_t)),
                uiIndices_.data(), GL_STREAM_DRAW);
+  useUiProgram();
+  const float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, engine_.screenWidth()));
+  const float sy = static_cast<float>(height_) / static_cast<float>(std::max(1, engine_.screenHeight()));
+  for (const UiBatch& b : uiBatches_) {
+    if (b.clipped) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(static_cast<GLint>(std::floor(b.clip.x * sx)), static_cast<GLint>(std::floor(b.clip.y * sy)),
+                static_cast<GLsizei>(std::ceil(b.clip.width * sx)), static_cast<GLsizei>(std::ceil(b.clip.height * sy)));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    if (b.models >= 0) {
+      if (b.firstBatch < b.lastBatch) {
+        drawUiModels(b);
+        useUiProgram();
+      }
+      continue;
+    }
+    glBindTexture(GL_TEXTURE_2D, textures_->page(b.page < 0 ? 0 : b.page));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(b.firstIndex) * sizeof(std::uint32_t)));
+    countDraw(b.indexCount / 3);
+  }
+  stats_.uiBatches = static_cast<int>(uiBatches_.size());
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+}
+
+void Renderer::useUiProgram() {
+  glBindVertexArray(uiVao_);
   glUseProgram(uiProgram_.id());
   glUniform2f(uiProgram_.uniform("uScreen"), static_cast<float>(engine_.screenWidth()),
               static_cast<float>(engine_.screenHeight()));
@@ -793,24 +938,19 @@ void Renderer::drawUi() {
   glEnable(GL_BLEND);
   // Straight alpha for colour; coverage accumulates in the target's alpha.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const float sx = static_cast<float>(width_) / static_cast<float>(std::max(1, engine_.screenWidth()));
-  const float sy = static_cast<float>(height_) / static_cast<float>(std::max(1, engine_.screenHeight()));
-  for (const UiBatch& b : uiBatches_) {
-    glBindTexture(GL_TEXTURE_2D, textures_->page(b.page < 0 ? 0 : b.page));
-    if (b.clipped) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(static_cast<GLint>(std::floor(b.clip.x * sx)), static_cast<GLint>(std::floor(b.clip.y * sy)),
-                static_cast<GLsizei>(std::ceil(b.clip.width * sx)), static_cast<GLsizei>(std::ceil(b.clip.height * sy)));
-    } else {
-      glDisable(GL_SCISSOR_TEST);
-    }
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(b.firstIndex) * sizeof(std::uint32_t)));
-    countDraw(b.indexCount / 3);
-  }
-  stats_.uiBatches = static_cast<int>(uiBatches_.size());
-  glDisable(GL_SCISSOR_TEST);
-  glBindVertexArray(0);
+}
+
+// One run of UI models, straight into the frame: an orthographic view of the
+// canvas's pixel space with its own depth, cleared inside the run's clip (the
+// scissor is set), so models hide one another but nothing drawn before them.
+void Renderer::drawUiModels(const UiBatch& b) {
+  const auto w = static_cast<float>(engine_.screenWidth()), h = static_cast<float>(engine_.screenHeight());
+  useMeshProgram(Mat4::orthographic(0, w, 0, h, -kUiDepth, kUiDepth), {w * 0.5f, h * 0.5f, -kUiDepth * 100}, kUiLight,
+                 1.0e9f, 2.0e9f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  submitBatches(uiModelBatches_, b.firstBatch, b.lastBatch);
+  glDisable(GL_DEPTH_TEST);
 }
 
 // ---------------------------------------------------------------- frame

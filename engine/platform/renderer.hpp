@@ -8,7 +8,9 @@
 // Phone-minded drawing: every object sharing a mesh and a pipeline state is
 // one instanced draw (tiles, balls, bones of all runners), the UI's pictures
 // are packed into atlas pages and share one draw with the text, and steady
-// frames allocate nothing. The camera matrices are the Camera component's
+// frames allocate nothing. Models inside a canvas (skin models in the shop)
+// are drawn within the UI pass at their place in its order, with the same
+// instanced batching, an orthographic view of the canvas and their own depth. The camera matrices are the Camera component's
 // own, so the UI's world/screen conversions match what is drawn.
 
 #include <cstdint>
@@ -26,6 +28,7 @@
 #include "engine/platform/textures.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/mesh.hpp"
+#include "engine/ui/draw_list.hpp"
 
 namespace eng {
 class Camera;
@@ -43,6 +46,7 @@ struct RenderStats {
   int culled = 0;  // objects outside the view, not drawn
   int particles = 0;
   int uiBatches = 0;
+  int uiModelInstances = 0;  // mesh instances of models drawn inside the UI
   double drawCpuMs = 0;     // time spent in the draw step (collection and submission, the GL driver's work included)
   double prepareCpuMs = 0;  // of it, our own work: walking the scene, sorting, batching, the UI's vertices
 };
@@ -86,10 +90,21 @@ class Renderer final : public System {
   static void releaseMesh(GpuMesh& g);
   void evictMeshes();
   void drawSky(const Camera* cam, const Mat4& viewProjection);
+  static std::uint64_t sortKeyOf(const PipelineState& s, const Mesh* mesh, float distance);
+  void batchItems(const std::vector<Item>& items, std::vector<Instance>& instances, std::vector<Batch>& batches);
+  void uploadInstances(const std::vector<Instance>& instances);
+  void useMeshProgram(const Mat4& viewProjection, Vec3 cameraPosition, Vec3 sunDirection, float fogNear, float fogFar);
+  void submitBatches(const std::vector<Batch>& batches, std::size_t first, std::size_t last);
   void drawMeshes(const Camera& cam, const Mat4& viewProjection);
   void simulateParticles(const Camera& cam);
   void drawParticles(const Camera& cam, const Mat4& viewProjection);
   void buildUi();
+  void addUiModel(const UiModelCommand& mc);
+  void addUiItem(const std::shared_ptr<const Mesh>& mesh, const Material* material, const Mat4& model,
+                 std::uint32_t group, const UiModelCommand& mc);
+  void batchUiModels();
+  void useUiProgram();
+  void drawUiModels(const UiBatch& b);
   void addOverlayLabels();
   void drawUi();
   void applyState(const PipelineState& s);
@@ -130,6 +145,10 @@ class Renderer final : public System {
   std::vector<UiVertexGpu> uiVertices_;
   std::vector<std::uint32_t> uiIndices_;
   std::vector<UiBatch> uiBatches_;
+  std::vector<Item> uiItems_;
+  std::vector<Instance> uiInstances_;
+  std::vector<Batch> uiModelBatches_;
+  int uiRuns_ = 0;
   const Camera* camera_ = nullptr;
   Vec4 frustum_[6];
   bool cull_ = false;

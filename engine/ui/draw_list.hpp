@@ -28,14 +28,28 @@ struct UiDrawCommand {
   std::uint32_t firstIndex = 0, indexCount = 0;  // into indices; indices address vertices directly
 };
 
+// A 3D renderer (a mesh or a ragdoll's skin) on an object inside a canvas,
+// such as a skin model in a shop cell. Its object's world space is screen
+// pixels like the rest of the canvas; the renderer draws it lit, depth-tested
+// among the models next to it in the order, over every command before it
+// and under every command after it, clipped like a graphic in its place.
+struct UiModelCommand {
+  const Component* renderer = nullptr;  // a MeshRenderer or a SkinnedMesh
+  bool clipped = false;
+  Rect clip;                 // screen pixels, when clipped
+  std::uint32_t before = 0;  // how many commands draw under it
+};
+
 struct UiDrawList {
   std::vector<UiVertex> vertices;
   std::vector<std::uint32_t> indices;
   std::vector<UiDrawCommand> commands;
+  std::vector<UiModelCommand> models;  // in draw order
   void clear() {
     vertices.clear();
     indices.clear();
     commands.clear();
+    models.clear();
   }
 };
 

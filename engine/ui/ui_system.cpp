@@ -5,6 +5,7 @@
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/panel_group.hpp"
 #include "engine/ui/rect_layout.hpp"
+#include "engine/render/renderers.hpp"
 
 namespace eng {
 
@@ -15,13 +16,18 @@ struct Parts {
   PanelGroup* group = nullptr;
   RectClip* clip = nullptr;
   Graphic* graphic = nullptr;
+  Component* model = nullptr;
 };
 
 Parts partsOf(SceneObject& o) {
   Parts p;
   for (const auto& c : o.components()) {
     auto* u = dynamic_cast<UiComponent*>(c.get());
-    if (!u || u->isBeingDestroyed()) continue;
+    if (!u) {
+      if (!p.model && (dynamic_cast<MeshRenderer*>(c.get()) || dynamic_cast<SkinnedMesh*>(c.get()))) p.model = c.get();
+      continue;
+    }
+    if (u->isBeingDestroyed()) continue;
     switch (u->uiRole()) {
       case UiRole::Layout:
         if (!p.layout) p.layout = static_cast<RectLayout*>(u);
@@ -110,7 +116,7 @@ void UiSystem::collect(Walk& w, SceneObject& o, int parent) {
   const int self = static_cast<int>(w.nodes.size());
   const int up = parent < 0 ? -1 : w.nodes[static_cast<std::size_t>(parent)].owner;
   const bool owns = p.group || (p.clip && p.layout);  // what enter() takes up
-  w.nodes.push_back({&o, p.layout, p.group, p.clip, p.graphic, parent, owns ? self : up, up});
+  w.nodes.push_back({&o, p.layout, p.group, p.clip, p.graphic, p.model, parent, owns ? self : up, up});
   if (owns) w.owners.push_back(self);
   for (std::size_t i = 0; i < o.childCount(); ++i) collect(w, o.child(i), self);
 }
@@ -142,7 +148,7 @@ const UiSystem::Walk& UiSystem::walkOf(Canvas& c) {
 
 void UiSystem::enterOwner(const Node& n, std::size_t index) {
   Inherit in = n.up < 0 ? Inherit{} : states_[static_cast<std::size_t>(n.up)];
-  enter(Parts{n.layout, n.group, n.clip, n.graphic}, in);
+  enter(Parts{n.layout, n.group, n.clip, n.graphic, nullptr}, in);
   states_[index] = in;
 }
 
@@ -416,8 +422,18 @@ void UiSystem::buildDrawList() {
       if (n.layout) n.layout->sync();
       if (n.owner == static_cast<int>(i)) enterOwner(n, i);  // after its own layout: a clip takes its rectangle
       if (n.graphic) emit(*n.graphic, inheritedAt(n), c->sortOrder);
+      if (n.model) emitModel(*n.model, inheritedAt(n));
     }
   }
+}
+
+// Models of hidden panels and fully clipped ones stay out; one partly in the
+// clip is cut by the renderer, which knows its bounds.
+void UiSystem::emitModel(Component& renderer, const Inherit& in) {
+  if (!renderer.enabled() || renderer.isBeingDestroyed() || in.group.alpha <= 0) return;
+  if (in.clipped && (in.clip.width <= 0 || in.clip.height <= 0)) return;
+  drawList_.models.push_back(
+      {&renderer, in.clipped, in.clip, static_cast<std::uint32_t>(drawList_.commands.size())});
 }
 
 // ---------------------------------------------------------------- frame

@@ -91,6 +91,7 @@ class UiSystem final : public System {
     PanelGroup* group;
     RectClip* clip;
     Graphic* graphic;
+    Component* model;  // a 3D renderer drawn in the UI's order, or null
     int parent;  // index of the parent's node; -1 for the canvas
     // Groups and clips are few: the nearest node at or above this one that
     // carries one (its state is what this node inherits), and the one above
@@ -120,6 +121,7 @@ class UiSystem final : public System {
   }
   void enterOwner(const Node& n, std::size_t index);
   void emit(Graphic& g, const Inherit& in, int canvasOrder);
+  void emitModel(Component& renderer, const Inherit& in);
   void track(Pointer& ptr, Vec2 pos, bool down, bool up);
   void pressAt(Pointer& ptr, Vec2 pos, SceneObject* hit);
   void release(Pointer& ptr, Vec2 pos, SceneObject* hit, bool allowClick);

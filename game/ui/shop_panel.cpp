@@ -212,14 +212,6 @@ eng::SceneObject* ShopPanel::GetRoleGo(const RoleInfo& info) {
   return model->Clone();
 }
 
-std::shared_ptr<const eng::Sprite> ShopPanel::RoleSprite(int id) const {
-  auto it = shopItemDic.find(id);
-  if (it == shopItemDic.end()) return nullptr;
-  const ShopItem* item = it->second.get();
-  const eng::Image* pic = item ? item->icon.get() : nullptr;
-  return pic ? pic->sprite() : nullptr;
-}
-
 void ShopPanel::SetModelFlag(int index, bool isSelect) {
   if (index < 0 || index >= static_cast<int>(animator.size())) return;
   if (eng::StateFlags* f = animator[static_cast<std::size_t>(index)].get()) f->set("IsSelect", isSelect);
@@ -228,6 +220,9 @@ void ShopPanel::SetModelFlag(int index, bool isSelect) {
 void ShopPanel::ActivateModel(int index) {
   if (index < 0 || index >= static_cast<int>(animator.size())) return;
   if (eng::StateFlags* f = animator[static_cast<std::size_t>(index)].get()) f->sceneObject().setActive(true);
+  // The model stands in its cell in place of the picture, which would show round it.
+  if (index < static_cast<int>(items_.size()))
+    if (eng::Image* pic = items_[static_cast<std::size_t>(index)]->icon.get()) pic->sceneObject().setActive(false);
 }
 
 }  // namespace tilefall

@@ -62,8 +62,6 @@ class ShopPanel : public BasePanel {
   void ShowRole(const RoleInfo& info);
   // A new copy of the skin's model (no parent, the model's active state), or null.
   eng::SceneObject* GetRoleGo(const RoleInfo& info);
-  // The skin's picture as its shop item shows it; null without an item or picture.
-  std::shared_ptr<const eng::Sprite> RoleSprite(int id) const;
 
  private:
   void CollectItems(std::vector<ShopItem*>& out) const;

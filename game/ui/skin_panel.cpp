@@ -50,7 +50,6 @@ void SkinPanel::load(const eng::FieldReader& f) {
   unlock = f.component<eng::Button>("unlock");
   close = f.component<eng::Button>("close");
   rolePos = f.object("rolePos");
-  roleIcon = f.component<eng::Image>("roleIcon");
 }
 
 void SkinPanel::onStart() {
@@ -76,11 +75,6 @@ void SkinPanel::ShowRole() {
   if (eng::SceneObject* old = role.get()) engine().destroy(*old);
   role.reset();
   ShopPanel* shop = ShopPanel::Find();
-  if (eng::Image* pic = roleIcon.get()) {
-    auto sprite = shop ? shop->RoleSprite(roleInfo->ID) : nullptr;
-    pic->sceneObject().setActive(sprite != nullptr);
-    pic->setSprite(std::move(sprite));
-  }
   eng::SceneObject* copy = shop ? shop->GetRoleGo(*roleInfo) : nullptr;
   if (!copy) return;
   copy->setParent(rolePos.get(), false);

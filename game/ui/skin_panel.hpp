@@ -26,16 +26,13 @@ class SkinPanel : public BasePanel {
   eng::Ref<eng::Button> unlock;
   eng::Ref<eng::Button> close;
   eng::Ref<eng::SceneObject> rolePos;
-  // The offered skin's picture, shown with its model: the window does not
-  // draw models inside the UI.
-  eng::Ref<eng::Image> roleIcon;
   eng::Tween lightTween;  // no behaviour
   // The model copy shown; none at first.
   eng::Ref<eng::SceneObject> role;
   // The skin offered.
   std::shared_ptr<RoleInfo> roleInfo;
 
-  // Fields: "unlock", "close", "rolePos", "roleIcon" ({"ref": ...}).
+  // Fields: "unlock", "close", "rolePos" ({"ref": ...}).
   void load(const eng::FieldReader& f) override;
   void onStart() override;
 

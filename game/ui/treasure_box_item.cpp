@@ -37,7 +37,6 @@ void TreasureBoxItem::load(const eng::FieldReader& f) {
   award = f.object("award");
   effect = f.object("effect");
   rolePos = f.object("rolePos");
-  roleIcon = f.component<eng::Image>("roleIcon");
 }
 
 void TreasureBoxItem::onStart() {
@@ -81,7 +80,6 @@ void TreasureBoxItem::Show(const AwardBoxInfo& info, TreasureBoxPanel* owner, fl
 
 void TreasureBoxItem::UpdateUI(const AwardBoxInfo& info) {
   boxInfo = info;
-  SetActive(roleIcon, false);
   eng::SceneObject* amount = AmountDisplay();
   if (boxInfo.Type == AwardType::Gold) {
     if (amount) amount->setActive(true);
@@ -97,11 +95,6 @@ void TreasureBoxItem::ShowRole() {
   SetActive(bg, false);
   auto row = StaticData::Instance().GetRoleInfo(boxInfo.SkinId);
   ShopPanel* shop = ShopPanel::Find();
-  if (eng::Image* pic = roleIcon.get()) {
-    auto sprite = shop ? shop->RoleSprite(boxInfo.SkinId) : nullptr;
-    pic->sceneObject().setActive(sprite != nullptr);
-    pic->setSprite(std::move(sprite));
-  }
   eng::SceneObject* copy = row && shop ? shop->GetRoleGo(*row) : nullptr;
   if (!copy) return;
   Close();  // never two models in one box
@@ -115,7 +108,6 @@ void TreasureBoxItem::ShowRole() {
 
 void TreasureBoxItem::ShowBox() {
   SetActive(bg, true);
-  SetActive(roleIcon, false);
   if (eng::SceneObject* amount = AmountDisplay()) amount->setActive(false);
   SetBoxShown(true);
   isAnimEnd = false;

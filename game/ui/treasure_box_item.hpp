@@ -28,7 +28,6 @@ class TreasureBoxItem : public eng::Component {
   eng::Ref<eng::SceneObject> award;  // the award display that pops in
   eng::Ref<eng::SceneObject> effect;  // opening effect; may be absent
   eng::Ref<eng::SceneObject> rolePos;  // where a skin model stands
-  eng::Ref<eng::Image> roleIcon;  // the skin's picture, shown with its model (the window draws no UI models)
 
   bool isAnimEnd = false;  // the box can be opened
   eng::Ref<TreasureBoxPanel> panel;

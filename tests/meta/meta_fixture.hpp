@@ -20,6 +20,7 @@
 #include "engine/core/resources.hpp"
 #include "engine/core/template.hpp"
 #include "engine/ui/ui_driver.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "game/bridge/ad_control.hpp"
 #include "game/bridge/android_control.hpp"
 #include "game/bridge/android_helper.hpp"
@@ -121,6 +122,15 @@ class MetaTest : public ::testing::Test {
     for (const auto& [id, row] : tilefall::StaticData::Instance().roleInfoDic)
       if (std::find(unowned.begin(), unowned.end(), id) == unowned.end()) p->RolePriceInfoList.push_back({id, 0});
     tilefall::GameData::Instance().Save();
+  }
+
+  // The model parts the UI hands the renderer in this frame from below `root`.
+  int DrawnModelParts(const eng::SceneObject* root) {
+    int n = 0;
+    if (!root) return n;
+    for (const eng::UiModelCommand& m : eng::UiSystem::of(*engine).drawList().models)
+      n += m.renderer->sceneObject().isChildOf(*root);
+    return n;
   }
 
   testsupport::FreshGame fresh;

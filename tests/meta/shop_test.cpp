@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "game/core/dictionary_extension.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/rect_layout.hpp"
 #include "engine/ui/sprite.hpp"
 #include "engine/ui/state_flags.hpp"
 #include "engine/ui/text.hpp"
@@ -180,6 +181,63 @@ TEST_F(ShopTest, ModelAnimationFollowsItsFlags) {
   copy->setActive(false);  // hidden mid-animation: back at rest
   EXPECT_EQ(copy->localScale(), scale);
   EXPECT_EQ(copy->localRotation(), eng::Quat{});
+}
+
+// What the player sees of the models: each paid-for skin's model stands in its
+// own cell in place of the picture, over the card, clipped by the paged view,
+// and moves with the cell when the view scrolls.
+TEST_F(ShopTest, PaidSkinsStandInTheirCellsAndScrollWithThem) {
+  const std::vector<int> paid{201, 202, 203, 204, 205, 206, 301, 302, 303};
+  auto p = info();
+  p->RolePriceInfoList.clear();
+  for (int id : paid) p->RolePriceInfoList.push_back({id, id % 2 ? 0 : 20});
+  tilefall::GameData::Instance().Save();
+  BuildScene();
+  OpenShop();
+  frames(2);
+  const eng::SceneObject* grid = engine->find("UIRoot/ShopPanel/Grid");
+  ASSERT_NE(grid, nullptr);
+  const eng::Rect view = grid->getComponent<eng::RectLayout>()->worldRect();
+  auto cellOf = [&](int id) { return item(id).sceneObject().getComponent<eng::RectLayout>()->worldRect(); };
+  auto modelAt = [&](int id) {
+    const eng::Vec3 w = model(id).sceneObject().position();
+    return eng::Vec2{w.x, w.y};
+  };
+  const eng::UiDrawList& list = eng::UiSystem::of(*engine).drawList();
+  auto commandOf = [&](const eng::Graphic* g) {
+    for (std::size_t i = 0; i < list.commands.size(); ++i)
+      if (list.commands[i].graphic == g) return static_cast<int>(i);
+    return -1;
+  };
+  for (int id : paid) {
+    SCOPED_TRACE(id);
+    EXPECT_GE(DrawnModelParts(&model(id).sceneObject()), 10);
+    EXPECT_TRUE(cellOf(id).contains(modelAt(id))) << "the model stands in its own cell";
+    EXPECT_FALSE(item(id).icon->sceneObject().activeInHierarchy()) << "the model replaces the picture";
+    const int card = commandOf(item(id).bg.get());
+    for (const eng::UiModelCommand& m : list.models) {
+      if (!m.renderer->sceneObject().isChildOf(model(id).sceneObject())) continue;
+      EXPECT_GT(static_cast<int>(m.before), card) << "drawn over its card";
+      EXPECT_TRUE(m.clipped && m.clip == view) << "clipped by the paged view";
+    }
+  }
+  for (int id : {304, 401, 404}) {
+    EXPECT_EQ(DrawnModelParts(&model(id).sceneObject()), 0) << id << " is not paid for";
+    EXPECT_TRUE(item(id).icon->sceneObject().activeInHierarchy()) << id << " shows its picture";
+  }
+
+  const eng::Vec2 cellBefore{cellOf(303).x, cellOf(303).y}, modelBefore = modelAt(303);
+  ASSERT_TRUE(driver->drag("UIRoot/ShopPanel/Grid", {0, 400}, 10));
+  seconds(1.5f);
+  const eng::Vec2 moved = eng::Vec2{cellOf(303).x, cellOf(303).y} - cellBefore;
+  EXPECT_GT(moved.y, 20) << "the view scrolled (its whole range is about 35 pixels)";
+  const eng::Vec2 modelMoved = modelAt(303) - modelBefore;
+  EXPECT_NEAR(modelMoved.x, moved.x, 0.5f);
+  EXPECT_NEAR(modelMoved.y, moved.y, 0.5f);
+  EXPECT_TRUE(cellOf(303).contains(modelAt(303)));
+
+  Tap("UIRoot/ShopPanel/Close");
+  EXPECT_EQ(DrawnModelParts(&shop().sceneObject()), 0) << "a closed shop draws no models";
 }
 
 }  // namespace

@@ -50,10 +50,7 @@ TEST_F(SkinUnlockTest, TheLastSkinIsOfferedAndUnlockedByAdvertisement) {
   ASSERT_TRUE(offer().role.valid());
   EXPECT_EQ(offer().role->parent(), offer().rolePos.get());
   EXPECT_TRUE(offer().role->getComponent<eng::StateFlags>()->get("IsShow"));
-  ASSERT_TRUE(offer().roleIcon.valid());
-  EXPECT_TRUE(offer().roleIcon->sceneObject().activeInHierarchy());
-  ASSERT_NE(offer().roleIcon->sprite(), nullptr);
-  EXPECT_EQ(offer().roleIcon->sprite(), tilefall::ShopPanel::Find()->RoleSprite(305)) << "the shop's picture of 305";
+  EXPECT_GE(DrawnModelParts(offer().role.get()), 10) << "the offered model is drawn in the panel";
   EXPECT_TRUE(shown(offer().unlock));
   EXPECT_FALSE(shown(offer().close));
 

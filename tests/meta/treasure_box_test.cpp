@@ -85,25 +85,19 @@ TEST_F(TreasureBoxTest, NineBoxesGiveEveryAwardOnce) {
 
     // The reveal shows the skin's model in the box that holds it, for a while.
     seconds(2.0f);
-    int models = 0, pictures = 0;
+    int models = 0;
     for (int k = 0; k < 9; ++k) {
       if (eng::SceneObject* r = item(k).role.get()) {
         ++models;
         EXPECT_EQ(item(k).boxInfo.SkinId, 305);
         EXPECT_TRUE(r->getComponent<eng::StateFlags>()->get("IsShow"));
-      }
-      if (item(k).roleIcon->sceneObject().activeInHierarchy()) {
-        ++pictures;
-        EXPECT_EQ(item(k).roleIcon->sprite(), tilefall::ShopPanel::Find()->RoleSprite(305));
+        EXPECT_GE(DrawnModelParts(r), 10) << "the award's model is drawn in its box";
       }
     }
     EXPECT_EQ(models, skinAwards);
-    EXPECT_EQ(pictures, skinAwards) << "the skin's picture beside its model";
     seconds(0.7f);  // 2.7 s: closed
-    for (int k = 0; k < 9; ++k) {
-      EXPECT_FALSE(item(k).role.valid());
-      EXPECT_FALSE(item(k).roleIcon->sceneObject().activeSelf());
-    }
+    for (int k = 0; k < 9; ++k) EXPECT_FALSE(item(k).role.valid());
+    EXPECT_EQ(DrawnModelParts(&boxes().sceneObject()), 0) << "the boxes closed over the award";
     Tap(boxPath(0));  // a box mid-shuffle does not open
     EXPECT_EQ(boxes().openCount, 3);
 

@@ -25,7 +25,9 @@
 #include "engine/ui/image.hpp"
 #include "engine/ui/panel_group.hpp"
 #include "engine/ui/rect_layout.hpp"
+#include "engine/ui/state_flags.hpp"
 #include "engine/ui/text.hpp"
+#include "engine/ui/ui_driver.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "engine/core/utf8.hpp"
 #include "game/boot/launcher.hpp"
@@ -34,6 +36,8 @@
 #include "game/race/cube.hpp"
 #include "game/race/player.hpp"
 #include "game/ui/over_panel.hpp"
+#include "game/ui/shop_panel.hpp"
+#include "game/ui/skin_model.hpp"
 
 namespace {
 
@@ -96,7 +100,9 @@ class Screenshots : public ::testing::Test {
   }
 
   // The executable's picture of frame `frame`; fails the test when it cannot make one.
-  Picture shoot(const std::string& name, std::int64_t frame, bool autoplay) {
+  // Taps: FRAME:PATH, as the executable's --tap takes them.
+  using Taps = std::vector<std::pair<std::int64_t, std::string>>;
+  Picture shoot(const std::string& name, std::int64_t frame, bool autoplay, const Taps& taps = {}) {
     const fs::path data = dir_ / (name + "-data");
     const fs::path out = dir_ / (name + ".png");
     const fs::path log = dir_ / (name + ".log");
@@ -109,8 +115,8 @@ class Screenshots : public ::testing::Test {
     const std::string env = std::string("ASAN_OPTIONS='") + (asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0' ";
     const std::string cmd = env + "xvfb-run -a -s '-screen 0 1024x1280x24' '" + exe_ + "' --scene Main --seed 1 --data-dir '" +
                             data.string() + "' --screenshot '" + out.string() + "' --at-frame " +
-                            std::to_string(frame) + (autoplay ? " --autoplay" : "") + " --render-stats >'" + log.string() +
-                            "' 2>&1";
+                            std::to_string(frame) + (autoplay ? " --autoplay" : "") + tapOptions(taps) +
+                            " --render-stats >'" + log.string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     Picture p;
     EXPECT_EQ(rc, 0) << cmd << "\n" << readLog(log);
@@ -120,6 +126,11 @@ class Screenshots : public ::testing::Test {
     lastLog_ = readLog(log);
     if (const char* keep = std::getenv("TILEFALL_KEEP_SCREENSHOTS")) fs::copy_file(out, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing);
     return p;
+  }
+  static std::string tapOptions(const Taps& taps) {
+    std::string s;
+    for (const auto& [at, path] : taps) s += " --tap " + std::to_string(at) + ":" + path;
+    return s;
   }
   // A player who has raced before: the first-play guide, which stops the race until it is closed, stays away.
   void returningPlayer() {
@@ -141,7 +152,8 @@ class Screenshots : public ::testing::Test {
   }
 
   // The same run, headless in this process, up to frame `frame`.
-  eng::Engine& replay(std::int64_t frame, bool autoplay, std::function<bool(eng::Engine&)> until = {}) {
+  eng::Engine& replay(std::int64_t frame, bool autoplay, std::function<bool(eng::Engine&)> until = {},
+                      const Taps& taps = {}) {
     const fs::path data = dir_ / "replay-data";
     fs::remove_all(data);
     fs::create_directories(data);
@@ -157,8 +169,15 @@ class Screenshots : public ::testing::Test {
     tilefall::Autoplay::Options options;
     options.races = 1;
     driver_ = autoplay ? std::make_unique<tilefall::Autoplay>(*engine_, options) : nullptr;
+    std::unique_ptr<eng::UiDriver> tapper;
+    std::size_t nextTap = 0;
     while (engine_->time().frameCount < frame) {
       if (driver_ && !driver_->step()) driver_.reset();  // as the executable does: on with the result shown
+      if (nextTap < taps.size()) {  // and as it plays --tap
+        if (!tapper) tapper = std::make_unique<eng::UiDriver>(*engine_);
+        while (nextTap < taps.size() && taps[nextTap].first <= engine_->time().frameCount + 1 && tapper->idle())
+          tapper->tap(taps[nextTap++].second);
+      }
       engine_->runFrame();
       if (until && until(*engine_)) break;
     }
@@ -428,6 +447,50 @@ TEST_F(Screenshots, ResultPanelAppearsAfterAnAutoplayedRace) {
   checkUi(shot, e, images, texts);
   EXPECT_GE(images, 2) << "the result panel's buttons";
   EXPECT_GE(texts, 2) << "the result panel's title and labels";
+}
+
+// The shop with nine paid-for skins: their models are drawn in the cells (the
+// pictures there are hidden, so the body colour at a model's chest can only
+// come from the model), and the whole frame stays within 40 draw calls.
+TEST_F(Screenshots, ShopDrawsNinePaidSkinsAsModelsWithinFortyDrawCalls) {
+  returningPlayer();
+  replay(2, false);
+  auto p = tilefall::GameData::Instance().PlayerInfo();
+  p->RolePriceInfoList.clear();
+  for (int id : {201, 202, 203, 204, 205, 206, 301, 302, 303}) p->RolePriceInfoList.push_back({id, 0});
+  tilefall::GameData::Instance().Save();
+  engine_.reset();
+  fs::copy_file(dir_ / "replay-data" / "persistentInfo.json", dir_ / "archive.json", fs::copy_options::overwrite_existing);
+
+  constexpr std::int64_t kFrame = 90;
+  const Taps taps{{20, "UIRoot/StartPanel/Shop"}};
+  const Picture shot = shoot("shop", kFrame, false, taps);
+  ASSERT_FALSE(shot.rgba.empty());
+  EXPECT_GT(drawCalls(), 0) << lastLog_;
+  EXPECT_LE(drawCalls(), 40) << lastLog_;
+
+  eng::Engine& e = replay(kFrame, false, {}, taps);
+  tilefall::ShopPanel* shop = tilefall::ShopPanel::Find();
+  ASSERT_TRUE(shop && shop->IsShown());
+  int drawn = 0;
+  for (const auto& flags : shop->animator) {
+    const auto* model = flags ? flags->getComponent<tilefall::SkinModel>() : nullptr;
+    if (!model || !model->sceneObject().activeInHierarchy() || !model->body.get()) continue;
+    const eng::SceneObject* chest = model->body->find("Body");
+    const auto* mr = chest ? chest->getComponent<eng::MeshRenderer>() : nullptr;
+    ASSERT_NE(mr, nullptr);
+    const eng::Vec3 at = chest->position();
+    SCOPED_TRACE(model->role->ID);
+    float want, got, wantSat, gotSat;
+    const eng::Color c = mr->currentMaterial()->color();
+    hsvHue({c.r, c.g, c.b}, want, wantSat);
+    hsvHue(shot.screen(static_cast<int>(at.x), static_cast<int>(at.y)), got, gotSat);
+    EXPECT_GT(gotSat, 0.25f) << "the body's colour, not the card's";
+    EXPECT_LT(std::min(std::fabs(want - got), 360 - std::fabs(want - got)), 25.0f);
+    ++drawn;
+  }
+  EXPECT_EQ(drawn, 9);
+  (void)e;
 }
 
 }  // namespace
