@@ -243,6 +243,8 @@ void BattleManager::Revive() {
     runner.setRotation(eng::Quat::euler(t.localEulerAngles()));
     p->SetTarget(&t);
     p->id = i;
+    // Turning the runner turned the rig under it: level it again, looking along the tile.
+    if (FollowTranget* rig = mainCamera.get()) rig->sceneObject().setEulerAngles({0, t.eulerAngles().y, 0});
   }
   if (GamePanel* hud = Hud()) hud->Show();
 }

@@ -20,6 +20,11 @@ class FollowTranget : public eng::Component {
   static constexpr float kTrackAngle = 35.34f;
   static constexpr float kAirHeight = 8.18f;
   static constexpr float kAirAngle = 67.3f;
+  // How far the runner may get from the rig across the track, up or down, and
+  // behind it before the rig is pulled along, whatever the ease.
+  static constexpr float kLeashAcross = 1.2f;
+  static constexpr float kLeashUpDown = 1.5f;
+  static constexpr float kLeashBehind = 0.5f;
 
   eng::Ref<eng::SceneObject> target;  // the runner's hips
   bool isFollow = true;
@@ -45,6 +50,8 @@ class FollowTranget : public eng::Component {
 
  private:
   void TrackPose();
+  // Moves the rig the fraction `speed` of the way to `to`, on the leash.
+  void Chase(eng::SceneObject& rig, eng::Vec3 to);
   eng::Ref<eng::SceneObject> camera_;
 };
 

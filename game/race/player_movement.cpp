@@ -278,10 +278,10 @@ void Player::MoveUpdate() {
     const float vy = isJump ? kJumpSpeed : std::clamp(body->velocity().y + upSpeed * 0.1f, -80.0f, -20.0f);
     body->setVelocity({lookDir_forward.x * speed, vy, lookDir_forward.z * speed});
     if (FollowTranget* rig = cameraPos.get()) {
+      // About the world's up axis, as the heading turns: about the tilted
+      // root's own up axis the turn would tip the camera sideways.
       eng::SceneObject& r = rig->sceneObject();
-      eng::Vec3 e = r.localEulerAngles();
-      e.y += leftSpeed * dt;
-      r.setLocalEulerAngles(e);
+      r.setRotation(eng::Quat::axisAngle(eng::Vec3::up(), leftSpeed * dt) * r.rotation());
       rig->SetPosZ(upSpeed * -2.3f / 100 - 1.5f);
     }
   } else if (const eng::SceneObject* t = targetDir.get()) {

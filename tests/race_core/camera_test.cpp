@@ -105,6 +105,67 @@ TEST_F(RaceCamera, AirborneTheRigCatchesUpFullyAndTheCameraRisesAndTilts) {
   EXPECT_FLOAT_EQ(rig->angle, FollowTranget::kTrackAngle);
 }
 
+// The runner's root stands as the tile it was created on stands, pitched on
+// every level's first tile: the rig under it must stay level all the same,
+// on the track and while turning in the air.
+TEST_F(RaceCamera, UnderATiltedRunnerTheRigStaysLevelAndTheCameraAboveTheHips) {
+  const eng::Vec3 tilts[] = {{3, 0, 0}, {3, 90, 0}, {-6, 200, 4}};
+  eng::SceneObject& heading = engine->createObject("Heading");
+  heading.setLocalEulerAngles({3, 120, 0});
+  for (const eng::Vec3 tilt : tilts) {
+    human->sceneObject().setEulerAngles(tilt);
+    human->isExitCube = false;
+    human->SetTarget(&heading);
+    director().SetCamera();
+    director().StartCameraFollow();
+    frames(600);
+    const eng::SceneObject& r = rig->sceneObject();
+    EXPECT_GT(dot(r.up(), eng::Vec3::up()), 0.9999f) << "tilt " << tilt.x << "," << tilt.y << "," << tilt.z;
+    EXPECT_NEAR(r.eulerAngles().y, 120, 0.1f);
+    const float above = camera->position().y - human->hips->position().y;
+    EXPECT_NEAR(above, FollowTranget::kTrackDifference.y, 0.05f) << "tilt " << tilt.x << "," << tilt.y;
+
+    // Turning in the air: about the world's up axis.
+    human->isExitCube = true;
+    human->isMove = true;
+    human->leftSpeed = 90;
+    human->MoveUpdate();  // no body: only the rig's turn
+    frames(1);
+    human->isMove = false;
+    EXPECT_GT(dot(r.up(), eng::Vec3::up()), 0.9999f) << "tilt " << tilt.x << "," << tilt.y << "," << tilt.z;
+  }
+}
+
+// Faster across or up and down than the ease follows (a skate, a spring) the
+// runner stays near the middle of the picture; ahead it may run away for a
+// moment (a boost), behind it may not.
+TEST_F(RaceCamera, TheRigKeepsTheRunnerOnALeashExceptAhead) {
+  struct Jump {
+    eng::Vec3 by;
+    eng::Vec3 limit;  // the farthest the hips may then be from the rig: across, up, ahead (negative: behind)
+  };
+  const Jump jumps[] = {
+      {{6, 0, 0}, {FollowTranget::kLeashAcross, 0, 0}},
+      {{-6, 0, 0}, {-FollowTranget::kLeashAcross, 0, 0}},
+      {{0, 5, 0}, {0, FollowTranget::kLeashUpDown, 0}},
+      {{0, -5, 0}, {0, -FollowTranget::kLeashUpDown, 0}},
+      {{0, 0, -4}, {0, 0, -FollowTranget::kLeashBehind}},
+      {{0, 0, 5}, {0, 0, 5 * 0.8f}},  // ahead only the ease: 0.2 of the way
+  };
+  director().StartCameraFollow();
+  for (const Jump& j : jumps) {
+    frames(300);
+    ASSERT_NEAR(rig->speed, 0.2f, 1e-3f);
+    human->hips->translate(j.by);  // the bone runs; the root, with the rig under it, stays
+    frames(1);
+    const eng::SceneObject& r = rig->sceneObject();
+    const eng::Vec3 off = human->hips->position() - r.position();
+    EXPECT_NEAR(dot(off, r.right()), j.limit.x, 1e-3f) << j.by.x << "," << j.by.y << "," << j.by.z;
+    EXPECT_NEAR(off.y, j.limit.y, 1e-3f) << j.by.x << "," << j.by.y << "," << j.by.z;
+    EXPECT_NEAR(dot(off, r.forward()), j.limit.z, 1e-3f) << j.by.x << "," << j.by.y << "," << j.by.z;
+  }
+}
+
 TEST_F(RaceCamera, WithoutARunnerOrAfterEndCameraTheRigStaysPut) {
   rig->SetTarget(nullptr, nullptr);
   rig->SetIsFollow(true);
