@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/asset_cache.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/template.hpp"
@@ -15,7 +16,7 @@ std::string AudioClip::name() const {
 }
 
 std::shared_ptr<const AudioClip> loadClip(std::string_view path) {
-  static AssetCache<const AudioClip> cache;
+  auto& cache = context().slot<AssetCache<const AudioClip>>();
   if (const auto* hit = cache.find(path)) return *hit;
   const auto* entry = resources().find(path, "clip");
   if (!entry) return nullptr;
@@ -47,10 +48,10 @@ int RecordingAudio::countOneShots(std::string_view clipPath) const {
 }
 
 namespace {
-std::unique_ptr<AudioBackend>& backendSlot() {
-  static std::unique_ptr<AudioBackend> b = std::make_unique<RecordingAudio>();
-  return b;
-}
+struct BackendSlot {
+  std::unique_ptr<AudioBackend> backend = std::make_unique<RecordingAudio>();
+};
+std::unique_ptr<AudioBackend>& backendSlot() { return context().slot<BackendSlot>().backend; }
 }  // namespace
 
 AudioBackend& audioBackend() { return *backendSlot(); }

@@ -1,11 +1,10 @@
 #include "engine/core/app_paths.hpp"
 
+#include "engine/core/context.hpp"
+
 namespace eng {
 namespace {
-std::string& folder() {
-  static std::string f = ".";
-  return f;
-}
+std::string& folder() { return context().dataFolder; }
 }  // namespace
 
 const std::string& persistentDataPath() { return folder(); }

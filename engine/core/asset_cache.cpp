@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "engine/core/context.hpp"
+
 namespace eng {
 namespace {
-// Made before the first cache that enrols, so it outlives every cache.
-std::vector<AssetCacheBase*>& enrolled() {
-  static std::vector<AssetCacheBase*> list;
-  return list;
-}
+// The context's list outlives the caches, which live in its slots.
+std::vector<AssetCacheBase*>& enrolled() { return context().assetCaches; }
 }  // namespace
 
 AssetCacheBase::AssetCacheBase() { enrolled().push_back(this); }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "engine/core/asset_cache.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/core/log.hpp"
@@ -15,7 +16,6 @@ namespace eng {
 void registerEngineComponents();  // builtin_components.cpp
 
 namespace {
-Engine* g_current = nullptr;
 constexpr int kMaxPhysicsStepsPerFrame = 8;
 constexpr int kMaxTemplateDepth = 16;
 
@@ -47,8 +47,9 @@ Vec3 readVec3(const nlohmann::json& node, const char* key, Vec3 fallback) {
 
 Engine::Engine(EngineConfig config)
     : config_(config), random_(config.seed), screenWidth_(config.screenWidth), screenHeight_(config.screenHeight) {
-  if (g_current) log::error("a second engine was created while one is alive");
-  g_current = this;
+  Engine*& running = context().engine;
+  if (running) log::error("a second engine was created while one is alive");
+  running = this;
   static bool registered = false;
   if (!registered) {
     registered = true;
@@ -66,11 +67,11 @@ Engine::~Engine() {
   invocations_.clear();
   routines_.clear();
   systems_.clear();
-  if (g_current == this) g_current = nullptr;
+  if (context().engine == this) context().engine = nullptr;
 }
 
-Engine& Engine::current() { return *g_current; }
-Engine* Engine::currentOrNull() { return g_current; }
+Engine& Engine::current() { return *context().engine; }
+Engine* Engine::currentOrNull() { return context().engine; }
 
 // ---------------------------------------------------------------- objects
 

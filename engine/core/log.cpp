@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/core/context.hpp"
+
 namespace eng {
 namespace {
-
-LogLevel g_minimum = LogLevel::Info;
 
 void printToStderr(LogLevel level, std::string_view message) {
   static constexpr const char* kNames[] = {"debug", "info", "warning", "error"};
@@ -13,26 +13,26 @@ void printToStderr(LogLevel level, std::string_view message) {
                message.data());
 }
 
-LogSink& sink() {
-  static LogSink s = printToStderr;
-  return s;
-}
-
 }  // namespace
 
 namespace log {
 
 void write(LogLevel level, std::string_view message) {
-  if (level < g_minimum) return;
-  sink()(level, message);
+  Context& c = context();
+  if (level < c.logMinimum) return;
+  if (c.logSink)
+    c.logSink(level, message);
+  else
+    printToStderr(level, message);
 }
 
-void setMinimumLevel(LogLevel level) { g_minimum = level; }
-LogLevel minimumLevel() { return g_minimum; }
+void setMinimumLevel(LogLevel level) { context().logMinimum = level; }
+LogLevel minimumLevel() { return context().logMinimum; }
 
 LogSink setSink(LogSink next) {
-  LogSink previous = std::move(sink());
-  sink() = next ? std::move(next) : LogSink(printToStderr);
+  LogSink& sink = context().logSink;
+  LogSink previous = sink ? std::move(sink) : LogSink(printToStderr);
+  sink = std::move(next);
   return previous;
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/app_paths.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/file_io.hpp"
 #include "engine/core/log.hpp"
 
@@ -65,9 +66,6 @@ void Preferences::save() const {
   if (!writeFileAtomically(file(), text, &error)) log::warning("preferences not saved: " + error);
 }
 
-Preferences& preferences() {
-  static Preferences p;
-  return p;
-}
+Preferences& preferences() { return context().preferences; }
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #include "engine/core/resources.hpp"
 
+#include "engine/core/context.hpp"
+
 #include <fstream>
 #include <sstream>
 
@@ -84,9 +86,6 @@ std::optional<std::string> ResourceStore::loadText(std::string_view path) const 
   return std::move(s).str();
 }
 
-ResourceStore& resources() {
-  static ResourceStore store;
-  return store;
-}
+ResourceStore& resources() { return context().resources; }
 
 }  // namespace eng

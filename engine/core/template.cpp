@@ -3,15 +3,13 @@
 #include <fstream>
 
 #include "engine/core/asset_cache.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 
 namespace eng {
 namespace {
-AssetCache<const Template>& cache() {
-  static AssetCache<const Template> c;
-  return c;
-}
+AssetCache<const Template>& cache() { return context().slot<AssetCache<const Template>>(); }
 }  // namespace
 
 std::string Template::name() const {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/asset_cache.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 
@@ -55,10 +56,7 @@ void Material::disableKeyword(std::string_view k) {
 }
 
 namespace {
-AssetCache<Material>& cache() {
-  static AssetCache<Material> c;
-  return c;
-}
+AssetCache<Material>& cache() { return context().slot<AssetCache<Material>>(); }
 
 void readColor(const nlohmann::json& v, Color& out) {
   if (v.is_string()) {

@@ -1,18 +1,13 @@
 #include "engine/render/render_settings.hpp"
 
+#include "engine/core/context.hpp"
 #include "engine/core/engine.hpp"
 
 namespace eng {
 
-RenderSettings& renderSettings() {
-  static RenderSettings s;
-  return s;
-}
+RenderSettings& renderSettings() { return context().slot<RenderSettings>(); }
 
-std::vector<QueuedMesh>& frameMeshQueue() {
-  static std::vector<QueuedMesh> q;
-  return q;
-}
+std::vector<QueuedMesh>& frameMeshQueue() { return context().slot<std::vector<QueuedMesh>>(); }
 
 namespace {
 // Empties the one-frame queue once the frame has been drawn.

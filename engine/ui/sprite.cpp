@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/asset_cache.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/resources.hpp"
 
@@ -12,14 +13,17 @@ namespace eng {
 namespace {
 
 // Keyed by resource path; dropped when the store moves to another folder.
+struct SpriteCache {
+  AssetCache<const Sprite> sprites;
+  std::filesystem::path root;
+};
 AssetCache<const Sprite>& cache() {
-  static AssetCache<const Sprite> c;
-  static std::filesystem::path root;
-  if (root != resources().root()) {
-    root = resources().root();
-    c.clear();
+  SpriteCache& c = context().slot<SpriteCache>();
+  if (c.root != resources().root()) {
+    c.root = resources().root();
+    c.sprites.clear();
   }
-  return c;
+  return c.sprites;
 }
 
 bool readPair(const nlohmann::json& j, Vec2& out) {

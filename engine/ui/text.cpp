@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/context.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene_object.hpp"
@@ -15,10 +16,7 @@ struct ShaperSlot {
   std::shared_ptr<TextShaper> shaper = std::make_shared<FixedAdvanceShaper>();
   std::uint32_t version = 1;
 };
-ShaperSlot& slot() {
-  static ShaperSlot s;
-  return s;
-}
+ShaperSlot& slot() { return context().slot<ShaperSlot>(); }
 
 bool isSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000; }
 

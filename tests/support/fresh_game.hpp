@@ -1,8 +1,8 @@
 #pragma once
-// The process-wide state a game test starts from and leaves behind: a data
-// folder of its own, the shipped assets with nothing cached, the game's
-// components registered, no host, and empty data singletons and runner
-// registry. Fixtures call setUp first and tearDown once their own UI drivers
+// The process-wide state a game test starts from and leaves behind: a fresh
+// engine context (nothing cached, default settings) over a data folder of its
+// own and the shipped assets, the game's components registered, no host, and
+// empty data singletons and runner registry. Fixtures call setUp first and tearDown once their own UI drivers
 // are gone; tearDown destroys the fixture's engine between emptying the
 // registry and resetting the data, the order the runners' teardown needs.
 
@@ -17,10 +17,9 @@
 #include <vector>
 
 #include "engine/core/app_paths.hpp"
+#include "engine/core/context.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/resources.hpp"
-#include "engine/core/template.hpp"
-#include "engine/ui/sprite.hpp"
 #include "game/bridge/host_activity.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/static_data.hpp"
@@ -37,10 +36,9 @@ class FreshGame {
     std::string pattern = (std::filesystem::temp_directory_path() / ("tilefall-" + name + "-XXXXXX")).string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
+    eng::resetContext();
     eng::setPersistentDataPath(dir_.string());
     eng::resources().setRoot(TILEFALL_ASSETS);
-    eng::clearTemplateCache();
-    eng::clearSpriteCache();
     tilefall::registerGameComponents();
     tilefall::SetHost(nullptr);
     tilefall::StaticData::Instance().Reset();
