@@ -19,6 +19,7 @@ import json
 import os
 import sys
 
+import skin_looks
 from ui_template import image, node, rect, ref
 
 WHITE = "#ffffff"
@@ -27,7 +28,6 @@ DIM = "#140f26c8"
 # Over another panel (the boxes and the skin unlock open over the result):
 # dark enough that the panel below does not read through.
 DIM_OVER_PANEL = "#140f26f4"
-DEFAULT_BODY = "#ffd166"  # a skin without a tint (also in make_meta_sprites.py)
 CURRENCY_ICON = {0: "icon_diamond", 1: "icon_gold", 2: "icon_crown"}  # by PriceType
 FLAGS = {"IsSelect": False, "IsShow": False}
 
@@ -107,7 +107,7 @@ def shop_panel(rows):
         y = -(20 + ITEM[1] / 2 + line * PITCH_Y)
         items.append(shop_item(k, row, x, y))
         # Feet above the price label, head near the card's top; origin = the content's top centre.
-        models.append(model("Model_%d" % k, [x, y - 60, -40], 80))
+        models.append(model("Model_%d" % k, [x, y - 85, -40], 90))
     p = ""  # references run from the template's root, the panel
     fields = {"gold": ref(p + "Gold/Value"), "crown": ref(p + "Crown/Value"), "diamond": ref(p + "Diamond/Value"),
               "close": ref(p + "Close"), "roleGo": ref(p + "Grid/Content/Models")}
@@ -230,32 +230,19 @@ def part(name, mesh, position, scale, color=None, rotation=None):
 
 
 def body(kind):
-    """A runner of about 2.2 units, feet at the origin, facing the viewer (-Z)."""
-    parts = [
-        part("Body", "capsule", [0, 0.95, 0], [0.8, 0.45, 0.6], DEFAULT_BODY),
-        part("Head", "sphere", [0, 1.75, 0], [0.8, 0.8, 0.8], DEFAULT_BODY),
-        part("Limb", "capsule", [-0.2, 0.3, 0], [0.22, 0.3, 0.22], DEFAULT_BODY),
-        part("Limb", "capsule", [0.2, 0.3, 0], [0.22, 0.3, 0.22], DEFAULT_BODY),
-        part("Limb", "capsule", [-0.5, 1.0, 0], [0.2, 0.3, 0.2], DEFAULT_BODY, [0, 0, -25]),
-        part("Limb", "capsule", [0.5, 1.0, 0], [0.2, 0.3, 0.2], DEFAULT_BODY, [0, 0, 25]),
-        part("Eye", "sphere", [-0.16, 1.82, -0.32], [0.2, 0.2, 0.12], WHITE),
-        part("Eye", "sphere", [0.16, 1.82, -0.32], [0.2, 0.2, 0.12], WHITE),
-        part("Pupil", "sphere", [-0.15, 1.81, -0.38], [0.1, 0.1, 0.06], INK),
-        part("Pupil", "sphere", [0.17, 1.81, -0.38], [0.1, 0.1, 0.06], INK),
-    ]
-    if kind == "Runner_Cap":
-        parts += [part("Cap", "sphere", [0, 2.0, 0], [0.78, 0.42, 0.78], "#ff6b6b"),
-                  part("Brim", "cylinder", [0, 1.98, -0.4], [0.5, 0.03, 0.4], "#ff6b6b")]
-    elif kind == "Runner_Spike":
-        parts += [part("Spike", "cube", [x, 2.14, 0], [0.18, 0.18, 0.18], "#ffffff", [45, 0, 45])
-                  for x in (-0.22, 0, 0.22)]
-    elif kind == "Runner_Crown":
-        parts += [part("Crown", "cylinder", [0, 2.15, 0], [0.5, 0.09, 0.5], "#ffc83d")] + [
-            part("Crown", "cube", [x, 2.3, z], [0.12, 0.16, 0.12], "#ffc83d", [0, 45, 0])
-            for x, z in ((-0.2, 0), (0.2, 0), (0, -0.2), (0, 0.2))]
-    else:
-        parts += [part("Band", "cylinder", [0, 1.92, 0], [0.82, 0.05, 0.82], "#ff6b6b")]
-    return node(kind, children=parts)
+    """The runner of the kind in its rest pose, meshes only: the parts its
+    ragdoll wears (skin_looks.py), about 2.2 units tall, feet at the origin,
+    turned to face the viewer (-Z)."""
+    colours = {"body": skin_looks.BODY_DEFAULT, "eye": skin_looks.EYE, "pupil": skin_looks.PUPIL,
+               "accessory": skin_looks.ACCESSORY[kind]}
+    parts = []
+    for slot, name, bone, mesh, pos, scale, rot in skin_looks.parts(kind):
+        bx, by, bz = skin_looks.rest_position(bone)
+        at = [round(bx + pos[0], 4), round(by + pos[1], 4), round(bz + pos[2], 4)]
+        parts.append(part(name, mesh, at, list(scale), colours[slot], list(rot) if any(rot) else None))
+    n = node(kind, children=parts)
+    n["rotation"] = [0, 180, 0]
+    return n
 
 
 def write(path, data):

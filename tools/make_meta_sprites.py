@@ -4,11 +4,12 @@ treasure boxes) as small PNG files under assets/Textures/UI/.
 
 - img_NN_frame@3x: the shop's locked-item backgrounds, one colour per item
   number (01 is the first item's, which the template sets itself);
-- icon_role_<ID>: one skin picture per row of Config/RoleInfo.json (named by
-  its IconName), body kind and tint taken from the row;
 - shop_card, shop_select: the unlocked card and the selection marker;
 - box_closed, box_glow, skin_light, icon_video: the treasure box, the award
   glow, the light behind an offered skin, the advertisement mark.
+
+The skin pictures (icon_role_<ID>) are not drawn here: they are renders of
+the skin models by tools/render_skin_icons.cpp.
 
 Flat casual look: rounded shapes, bright colours, one-pixel soft edges, no
 noise. Output is deterministic.
@@ -24,9 +25,7 @@ import sys
 
 from sdf_pictures import Picture, cut, disc, grow, join, polygon, rgb, rounded, shade, stroke
 
-DEFAULT_BODY = "#ffd166"  # the body colour of a skin without a tint (also in make_meta_panels.py)
 WHITE = (1, 1, 1, 1)
-INK = rgb("#3b3355")
 
 
 # ------------------------------------------------------------------ the shop
@@ -84,42 +83,6 @@ def shop_select(path):
     p.save(path)
 
 
-def role_icon(path, kind, tint):
-    s = 160
-    p = Picture(s, s)
-    body = rgb(tint) if tint else rgb(DEFAULT_BODY)
-    edge = shade(body, -0.35)
-    cx = s / 2
-    figure = join(rounded(cx - 30, 22, cx + 30, 92, 28),  # body
-                  disc(cx, 106, 30),  # head
-                  stroke(cx - 16, 30, cx - 20, 8, 9), stroke(cx + 16, 30, cx + 20, 8, 9),  # legs
-                  stroke(cx - 30, 76, cx - 48, 50, 8), stroke(cx + 30, 76, cx + 48, 50, 8))  # arms
-    p.paint(grow(figure, 4), edge)
-    p.paint(figure, body)
-    p.paint(rounded(cx - 20, 40, cx + 20, 80, 18), shade(body, 0.25))
-    for ex in (cx - 11, cx + 11):
-        p.paint(disc(ex, 110, 8), WHITE)
-        p.paint(disc(ex + 1.5, 109, 4), INK)
-    if kind == "Runner_Cap":
-        cap = rgb("#ffffff") if tint else rgb("#ff6b6b")
-        p.paint(join(rounded(cx - 30, 118, cx + 30, 146, 14), rounded(cx - 4, 118, cx + 48, 128, 5)), shade(cap, -0.25))
-        p.paint(rounded(cx - 27, 122, cx + 27, 144, 12), cap)
-    elif kind == "Runner_Spike":
-        for k, dx in enumerate((-22, 0, 22)):
-            top = 156 if k == 1 else 148
-            p.paint(polygon([(cx + dx - 11, 126), (cx + dx + 11, 126), (cx + dx, top)]), shade(body, -0.2))
-    elif kind == "Runner_Crown":
-        gold = rgb("#ffc83d")
-        crown = polygon([(cx - 26, 128), (cx + 26, 128), (cx + 30, 156), (cx + 13, 142), (cx, 158), (cx - 13, 142),
-                      (cx - 30, 156)])
-        p.paint(grow(crown, 3), shade(gold, -0.35))
-        p.paint(crown, gold)
-        p.paint(disc(cx, 136, 4), rgb("#ff4f9a"))
-    else:  # Runner_Classic: a headband
-        p.paint(rounded(cx - 31, 118, cx + 31, 128, 5), rgb("#ff6b6b") if not tint else shade(body, -0.45))
-    p.save(path)
-
-
 # ----------------------------------------------------------- treasure boxes
 
 
@@ -172,8 +135,6 @@ def main():
         rows = json.load(f)
     for n in range(1, len(rows) + 1):
         locked_frame(os.path.join(ui, "img_%02d_frame@3x.png" % n), n)
-    for row in rows:
-        role_icon(os.path.join(ui, row["IconName"] + ".png"), row.get("PrefabName"), row.get("Color") or None)
     shop_card(os.path.join(ui, "shop_card.png"))
     shop_select(os.path.join(ui, "shop_select.png"))
     box_closed(os.path.join(ui, "box_closed.png"))

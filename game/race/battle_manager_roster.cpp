@@ -32,6 +32,12 @@ eng::Color ParseBodyColor(const std::string& text) {
 
 bool HasColor(const OptString& c) { return c && !c->empty(); }
 
+// Two rows that dress a runner alike: the same body kind in the same colour.
+bool SameLook(const RoleInfo& a, const RoleInfo& b) {
+  const auto colour = [](const RoleInfo& r) { return HasColor(r.Color) ? ParseBodyColor(*r.Color) : eng::Color{}; };
+  return a.PrefabName == b.PrefabName && HasColor(a.Color) == HasColor(b.Color) && colour(a) == colour(b);
+}
+
 // The table entry for a level colour index, or null when the folder holds too few.
 template <class T>
 const T* At(const std::vector<T>& list, int i) {
@@ -104,7 +110,16 @@ void BattleManager::CreatePlayer() {
 
 void BattleManager::CreateRole() {
   CreatePlayer();
-  const auto rows = StaticData::Instance().GetRoleInfoList();
+  // The AI runners wear any skin but the player's look, so the player's
+  // runner is never mistaken for another; a table of one look allows all.
+  auto rows = StaticData::Instance().GetRoleInfoList();
+  if (auto info = GameData::Instance().PlayerInfo())
+    if (auto mine = StaticData::Instance().GetRoleInfo(info->SelectRoleID)) {
+      std::vector<std::shared_ptr<RoleInfo>> others;
+      for (const auto& r : rows)
+        if (r && !SameLook(*r, *mine)) others.push_back(r);
+      if (!others.empty()) rows = std::move(others);
+    }
   eng::Random& rnd = engine().random();
   std::shared_ptr<RoleInfo> drawn[kAiCount];
   if (!rows.empty())

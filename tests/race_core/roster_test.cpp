@@ -1,6 +1,8 @@
 // The field of runners and the level colours.
 
+#include <cstdio>
 #include <set>
+#include <string>
 
 #include "engine/render/render_settings.hpp"
 #include "engine/render/renderers.hpp"
@@ -102,6 +104,48 @@ TEST_F(Roster, ASkinWithoutColourKeepsTheTemplateColourAndOneWithColourTintsTheB
   EXPECT_EQ(ais(), aisBefore) << "the AI runners are not touched";
   EXPECT_EQ(runners().back(), &human()) << "the new human runner joins at the end";
   EXPECT_EQ(runners().size(), 10u);
+}
+
+// Each runner wears its skin's look (body kind and colour), the face and the
+// accessory on its own head bone, so they tumble with it; no AI runner wears
+// the player's look, and the AI runners' looks vary.
+TEST_F(Roster, RunnersWearTheirLooksAndNoAiRunnerLooksLikeThePlayer) {
+  auto lookOf = [](const Player& p) {
+    const eng::Material* m = p.colorMesh ? p.colorMesh->currentMaterial() : nullptr;
+    const eng::Color c = m ? m->color() : eng::Color::clear();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " %.3f %.3f %.3f", c.r, c.g, c.b);
+    return p.sceneObject().name() + buf;
+  };
+  Start();
+  std::set<std::string> aiLooks;
+  for (int skin : {201, 202, 303, 305, 404}) {
+    SCOPED_TRACE(skin);
+    tilefall::GameData::Instance().SelectRole(skin);
+    director().Again();
+    frames(1);
+    const auto row = tilefall::StaticData::Instance().GetRoleInfo(skin);
+    EXPECT_EQ(human().sceneObject().name(), *row->PrefabName);
+    for (Player* ai : ais()) {
+      EXPECT_NE(lookOf(*ai), lookOf(human()));
+      aiLooks.insert(lookOf(*ai));
+    }
+    for (Player* p : runners()) {
+      const eng::SceneObject* head = p->hips->find("spine/head");
+      ASSERT_NE(head, nullptr);
+      for (const char* slot : {"eye", "pupil", "accessory"}) {
+        const eng::SceneObject* skinObject = p->sceneObject().find(slot);
+        ASSERT_NE(skinObject, nullptr) << slot;
+        const auto* sk = skinObject->getComponent<eng::SkinnedMesh>();
+        ASSERT_TRUE(sk && !sk->parts.empty()) << slot;
+        for (const auto& part : sk->parts) EXPECT_EQ(part.bone.get(), head) << slot << " rides on the head";
+      }
+      std::set<const eng::SceneObject*> bones;
+      for (const auto& part : p->colorMesh->parts) bones.insert(part.bone.get());
+      EXPECT_EQ(bones.size(), 11u) << "the body covers every bone";
+    }
+  }
+  EXPECT_GE(aiLooks.size(), 8u) << "the AI runners take many skins";
 }
 
 TEST_F(Roster, ArrivalsOfAiRunnersCountAndTheHumanRunnersDoesNot) {

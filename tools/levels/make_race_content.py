@@ -10,6 +10,10 @@ after changing a number here. The levels themselves come from make_levels.py.
 import colorsys
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import skin_looks  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -301,83 +305,58 @@ def hinge(parent, lo, hi):
 HIPS_MASS, SPINE, HEAD, ARM, FOREARM, THIGH, SHIN = 4.0, 0.45, 0.25, 0.1, 0.08, 0.22, 0.15
 
 
-def runner(name, body_colour, hat):
+def runner(name):
     """A ragdoll of eleven bones. The hips carry the main body: its capsule
     reaches the ground, so the driven body stands on the tile while the legs
-    and arms swing from it; it does not turn, so the runner stays upright."""
+    and arms swing from it; it does not turn, so the runner stays upright.
+    It wears the look of its kind (skin_looks.py): one skin per material."""
     H = "hips"
     S = H + "/spine"
+    at = {b: list(skin_looks.BONES[b][1]) for b in skin_looks.BONES}
     arms = []
     legs = []
-    for side, x in (("l", -1), ("r", 1)):
-        arms.append(bone("arm_" + side, [0.3 * x, 0.38, 0], ARM, capsule(0.08, 0.42, [0, -0.18, 0]),
+    for side in ("l", "r"):
+        arms.append(bone("arm_" + side, at["arm_" + side], ARM, capsule(0.08, 0.42, [0, -0.18, 0]),
                          cone(S, [0, -1, 0], 70, 70, 30),
-                         [bone("forearm_" + side, [0, -0.4, 0], FOREARM, capsule(0.07, 0.38, [0, -0.16, 0]),
+                         [bone("forearm_" + side, at["forearm_" + side], FOREARM, capsule(0.07, 0.38, [0, -0.16, 0]),
                                hinge(S + "/arm_" + side, -120, 0))]))
-        legs.append(bone("thigh_" + side, [0.13 * x, -0.1, 0], THIGH, capsule(0.1, 0.44, [0, -0.2, 0]),
+        legs.append(bone("thigh_" + side, at["thigh_" + side], THIGH, capsule(0.1, 0.44, [0, -0.2, 0]),
                          cone(H, [0, -1, 0], 55, 30, 20),
-                         [bone("shin_" + side, [0, -0.42, 0], SHIN, capsule(0.09, 0.4, [0, -0.17, 0]),
+                         [bone("shin_" + side, at["shin_" + side], SHIN, capsule(0.09, 0.4, [0, -0.17, 0]),
                                hinge(H + "/thigh_" + side, 0, 120))]))
-    head = bone("head", [0, 0.55, 0], HEAD, {"type": "SphereShape", "radius": 0.21, "center": [0, 0.12, 0], "friction": 0.3},
+    head = bone("head", at["head"], HEAD, {"type": "SphereShape", "radius": 0.21, "center": [0, 0.12, 0], "friction": 0.3},
                 cone(S, [0, 1, 0], 25, 25, 20))
-    spine = bone("spine", [0, 0.28, 0], SPINE, capsule(0.22, 0.62, [0, 0.16, 0]), cone(H, [0, 1, 0], 20, 20, 15),
+    spine = bone("spine", at["spine"], SPINE, capsule(0.22, 0.62, [0, 0.16, 0]), cone(H, [0, 1, 0], 20, 20, 15),
                  [head] + arms)
     # The main body: heavier than the rest together, frozen in rotation.
-    hips = bone("hips", [0, 0.95, 0], HIPS_MASS, capsule(0.27, 1.0, [0, -0.45, 0]), None, [spine] + legs,
+    hips = bone("hips", at["hips"], HIPS_MASS, capsule(0.27, 1.0, [0, -0.45, 0]), None, [spine] + legs,
                 extra={"freezeRotation": True, "continuousCollision": True, "drag": 0.0})
     hips["components"][1]["friction"] = 0.0
 
-    def part(b, mesh, pos, scale, rot=(0, 0, 0)):
-        return {"bone": {"ref": b}, "mesh": mesh, "position": pos, "rotation": list(rot), "scale": scale}
-
-    parts = [
-        part(H, "capsule", [0, -0.02, 0], [0.46, 0.16, 0.34]),
-        part(S, "capsule", [0, 0.18, 0], [0.46, 0.3, 0.32]),
-        part(S + "/head", "sphere", [0, 0.12, 0], [0.44, 0.44, 0.44]),
-    ]
-    for side in ("l", "r"):
-        parts += [part(S + "/arm_" + side, "capsule", [0, -0.18, 0], [0.15, 0.21, 0.15]),
-                  part(S + "/arm_%s/forearm_%s" % (side, side), "capsule", [0, -0.16, 0], [0.13, 0.19, 0.13]),
-                  part(H + "/thigh_" + side, "capsule", [0, -0.2, 0], [0.19, 0.22, 0.19]),
-                  part(H + "/thigh_%s/shin_%s" % (side, side), "capsule", [0, -0.17, 0], [0.17, 0.2, 0.17])]
-    body = {"name": "body", "components": [{"type": "SkinnedMesh", "material": "Materials/Role/%s" % name, "parts": parts}]}
-    children = [hips, body]
-    if hat:
-        children.append({"name": "hat", "components": [
-            {"type": "SkinnedMesh", "material": "Materials/Role/%s_hat" % name, "parts": hat_parts(hat, S + "/head")}]})
-    write("Materials/Role/%s.material.json" % name, {"shader": "Lit", "color": body_colour})
-    if hat:
-        write("Materials/Role/%s_hat.material.json" % name, {"shader": "Lit", "color": HAT_COLOURS[hat]})
+    slots = {}
+    for slot, _, b, mesh, pos, scale, rot in skin_looks.parts(name):
+        slots.setdefault(slot, []).append({"bone": {"ref": skin_looks.bone_path(b)}, "mesh": mesh, "position": list(pos),
+                                           "rotation": list(rot), "scale": list(scale)})
+    materials = {"body": "Materials/Role/%s" % name, "eye": "Materials/Role/eye", "pupil": "Materials/Role/pupil",
+                 "accessory": "Materials/Role/%s_hat" % name}
+    skins = [{"name": slot, "components": [{"type": "SkinnedMesh", "material": materials[slot], "parts": ps}]}
+             for slot, ps in slots.items()]
+    write("Materials/Role/%s.material.json" % name, {"shader": "Lit", "color": skin_looks.BODY_DEFAULT})
+    write("Materials/Role/%s_hat.material.json" % name, {"shader": "Lit", "color": skin_looks.ACCESSORY[name]})
     write("Prefabs/Role/%s.template.json" % name, {
         "name": name,
         "components": [{"type": "Player", "hips": {"ref": "hips"}, "colorMesh": {"ref": "body"}}],
-        "children": children})
-
-
-HAT_COLOURS = {"cap": "#264653", "spike": "#f4f1de", "crown": "#ffd700"}
-
-
-def hat_parts(kind, head):
-    def p(mesh, pos, scale, rot=(0, 0, 0)):
-        return {"bone": {"ref": head}, "mesh": mesh, "position": pos, "rotation": list(rot), "scale": scale}
-    if kind == "cap":
-        return [p("sphere", [0, 0.24, 0], [0.46, 0.22, 0.46]), p("cylinder", [0, 0.2, 0.2], [0.36, 0.02, 0.3])]
-    if kind == "spike":
-        return [p("cube", [0, 0.36, 0.0], [0.1, 0.2, 0.1], (0, 45, 0)), p("cube", [0, 0.33, -0.12], [0.09, 0.17, 0.09], (-20, 45, 0)),
-                p("cube", [0, 0.33, 0.12], [0.09, 0.17, 0.09], (20, 45, 0))]
-    return [p("cylinder", [0, 0.32, 0], [0.32, 0.06, 0.32]), p("cube", [0, 0.4, 0.13], [0.07, 0.1, 0.07], (0, 45, 0)),
-            p("cube", [0.12, 0.4, -0.07], [0.07, 0.1, 0.07], (0, 45, 0)), p("cube", [-0.12, 0.4, -0.07], [0.07, 0.1, 0.07], (0, 45, 0))]
+        "children": [hips] + skins})
 
 
 def runners():
-    # One template per runner name in the skin table; the skin's colour tints the body.
+    # One template per runner kind in the skin table; the skin's colour tints the body.
     with open(os.path.join(ASSETS, "Config", "RoleInfo.json"), encoding="utf-8") as f:
         names = sorted({row["PrefabName"] for row in json.load(f) if row.get("PrefabName")})
-    looks = {"Runner_Classic": ("#f7b267", None), "Runner_Cap": ("#f25c54", "cap"),
-             "Runner_Spike": ("#62b6cb", "spike"), "Runner_Crown": ("#9b5de5", "crown")}
+    write("Materials/Role/eye.material.json", {"shader": "Lit", "color": skin_looks.EYE})
+    write("Materials/Role/pupil.material.json", {"shader": "Lit", "color": skin_looks.PUPIL})
     for n in names:
-        colour, hat = looks.get(n, ("#f7b267", None))
-        runner(n, colour, hat)
+        runner(n)
 
 
 def main():
