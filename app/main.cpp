@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tilefall: %s\n", error->c_str());
     return 2;
   }
+  if (const int status = tilefall::claimDataDir(options.dataDir)) return status;
   if (autoplay.level > 0) std::filesystem::remove(options.dataDir / "persistentInfo.json");
   if (!headless) {
     if (auto problem = eng::platform::displayProblem(!window.screenshot.empty())) {

@@ -1,6 +1,9 @@
 // The archive is saved on every pickup and every typed character, so a save
 // must stay far below a frame. Each benchmark times every operation on its
 // own and reports the median and the 99th percentile in microseconds.
+// BM_ArchiveSaveOnTheFrame is what a save costs the frame (serialise, hand to
+// the writer thread; goal: p99 at most 50 us); BM_ArchiveSave is the whole
+// write the writer thread then does.
 //
 //   build/bench/tilefall_bench --benchmark_filter=Archive
 
@@ -12,6 +15,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/core/app_paths.hpp"
 #include "engine/core/file_io.hpp"
 #include "game/data/player_archive.hpp"
 #include "game/data/static_data.hpp"
@@ -121,6 +125,39 @@ void BM_ArchiveSave(benchmark::State& state) {
   std::filesystem::remove_all(pattern, ec);
 }
 BENCHMARK(BM_ArchiveSave)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// The main thread's share of a save while the writer thread writes: saves
+// come as fast as the loop can make them, so most find a write running.
+void BM_ArchiveSaveOnTheFrame(benchmark::State& state) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tilefall-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) {
+    state.SkipWithError("cannot make a temporary folder");
+    return;
+  }
+  const std::string before = eng::persistentDataPath();
+  eng::setPersistentDataPath(pattern);
+  StaticData& data = StaticData::Instance();
+  data.Reset();
+  data.playerInfo = std::make_shared<PlayerInfo>(MidGameRecord());
+  Percentiles t(1 << 20);
+  int gold = 0;
+  for (auto _ : state) {
+    data.playerInfo->Gold = ++gold;
+    bool ok = false;
+    t.Time([&] { ok = data.SavePlayerInfo(); });
+    if (!ok) {
+      state.SkipWithError("save refused");
+      break;
+    }
+  }
+  data.FlushSaves();
+  t.Report(state);
+  data.Reset();
+  eng::setPersistentDataPath(before);
+  std::error_code ec;
+  std::filesystem::remove_all(pattern, ec);
+}
+BENCHMARK(BM_ArchiveSaveOnTheFrame)->Iterations(200000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tilefall

@@ -524,6 +524,10 @@ void Engine::runFrame() {
   for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->frameEnd();
 }
 
+void Engine::leaveForeground() {
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->leavingForeground();
+}
+
 void Engine::runFrames(int count) {
   for (int i = 0; i < count && !quitRequested_; ++i) runFrame();
 }

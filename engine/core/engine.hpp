@@ -38,6 +38,10 @@ class System {
   virtual void afterLateFrame() {}              // after the late per-frame steps
   virtual void draw() {}
   virtual void frameEnd() {}                    // after end-of-frame destruction
+  // The app is leaving the foreground (the window lost its focus, the phone
+  // is sending it to the background, where it may be ended without notice):
+  // what must survive goes to disk now.
+  virtual void leavingForeground() {}
 };
 
 // Where the wall time of the frames went, summed while profiling is on (for
@@ -105,6 +109,8 @@ class Engine {
   // Real time source for windowed runs (seconds); headless runs use fixed frames.
   void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
   void quit() { quitRequested_ = true; }
+  // Called by the platform layer when the app leaves the foreground; tells every system.
+  void leaveForeground();
   bool quitRequested() const { return quitRequested_; }
   // At the end of this frame, once destroyed objects are gone, the asset
   // caches drop what nothing holds any more.

@@ -44,6 +44,9 @@ class Fd {
   int fd_;
 };
 
+// Between the target's name and the six characters that make a temporary name unique.
+constexpr std::string_view kTempMark = ".tmp-";
+
 bool fail(std::string* error, std::string text) {
   if (error) *error = std::move(text);
   return false;
@@ -53,7 +56,8 @@ bool fail(std::string* error, std::string text) {
 
 FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes) {
   FileRead r;
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking so that opening a FIFO does not wait for a writer.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) {
     if (errno == ENOENT || errno == ENOTDIR) {
       r.status = FileRead::Status::Missing;
@@ -69,6 +73,10 @@ FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes) {
   }
   if (S_ISDIR(st.st_mode)) {
     r.error = describe("cannot read", path, EISDIR);
+    return r;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    r.error = "cannot read " + path.string() + ": not a regular file";
     return r;
   }
   if (st.st_size > 0 && static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
@@ -108,10 +116,13 @@ FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes) {
 }
 
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string* error) {
-  std::filesystem::path temp = target;
-  temp += ".tmp";
+  std::string name = target.string();
+  name += kTempMark;
+  name += "XXXXXX";
+  std::filesystem::path temp;
   {
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    Fd fd(::mkostemp(name.data(), O_CLOEXEC));
+    temp = name;
     if (!fd.valid()) return fail(error, describe("cannot create", temp, errno));
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -151,6 +162,24 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.valid()) ::fsync(dir.get());
   return true;
+}
+
+int removeStaleTemporaries(const std::filesystem::path& target) {
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string prefix = target.filename().string() + std::string(kTempMark);
+  // The fixed name earlier versions wrote through.
+  const std::string old = target.filename().string() + ".tmp";
+  int removed = 0;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const bool stale = name == old || (name.size() == prefix.size() + 6 && name.starts_with(prefix));
+    std::error_code rc;
+    if (stale && it->is_regular_file(rc) && std::filesystem::remove(it->path(), rc)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace eng

@@ -209,6 +209,9 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
         engine->quit();
       } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         applySize();
+      } else if (e.type == SDL_APP_WILLENTERBACKGROUND ||
+                 (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+        engine->leaveForeground();
       } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat && !shot) {
         fullscreen = !fullscreen;
         SDL_SetWindowFullscreen(w.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

@@ -1,6 +1,7 @@
 #include "game/boot/main_boot.hpp"
 
 #include "engine/core/engine.hpp"
+#include "game/boot/save_watch.hpp"
 #include "game/bridge/ad_control.hpp"
 #include "game/data/static_data.hpp"
 #include "game/race/battle_manager.hpp"
@@ -11,6 +12,7 @@ namespace tilefall {
 void Main::onCreate() {
   StaticData::Instance().InitInfo();
   eng::Engine& e = engine();
+  SaveWatch::Ensure(e);
   e.input().multiTouchEnabled = false;
   // A phone would also be told never to dim the screen; the desktop has no such setting.
   e.time().targetFrameRate = 60;

@@ -1,6 +1,7 @@
 #include "game/data/game_data.hpp"
 
 #include <any>
+#include <limits>
 
 #include "engine/core/log.hpp"
 #include "game/core/event_define.hpp"
@@ -15,6 +16,13 @@ std::shared_ptr<PlayerInfo> GameData::PlayerInfo() {
 }
 
 void GameData::Reset() { playerInfo.reset(); }
+
+int GameData::Sum(int balance, int num) {
+  int sum;
+  if (!__builtin_add_overflow(balance, num, &sum)) return sum;
+  // A balance at the top of the range stays there rather than wrapping to a debt.
+  return num > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 
 void GameData::Gained(bool isSave) {
   if (isSave) Save();
@@ -34,12 +42,12 @@ void GameData::AddAward(const AwardBoxInfo& info) {
     AddDiamond(info.Num, true);
     return;
   }
-  SelectRole(info.SkinId);
   auto row = StaticData::Instance().GetRoleInfo(info.SkinId);
   if (!row) {
     eng::log::warning("skin award for skin " + std::to_string(info.SkinId) + " without a table row");
     return;
   }
+  SelectRole(info.SkinId);
   row->Price = 0;
   if (buySucceed) {
     buySucceed(row);
@@ -64,7 +72,7 @@ void GameData::SetMusicEffect(bool isOn) {
 
 void GameData::AddUnLock(int num) {
   if (auto p = PlayerInfo()) {
-    p->Unlock += num;
+    p->Unlock = Sum(p->Unlock, num);
     Save();
   }
 }
@@ -86,7 +94,7 @@ void GameData::SetFirst(bool isFirst) {
 
 void GameData::AddKey(int num, bool isSave) {
   if (auto p = PlayerInfo()) {
-    p->Key += num;
+    p->Key = Sum(p->Key, num);
     Gained(isSave);
   }
 }
@@ -100,7 +108,7 @@ bool GameData::UseKey(int num) { return GetIsHaveKey(num) && Spend(&tilefall::Pl
 
 void GameData::AddGold(int num, bool isSave) {
   if (auto p = PlayerInfo()) {
-    p->Gold += num;
+    p->Gold = Sum(p->Gold, num);
     Gained(isSave);
   }
 }
@@ -114,7 +122,7 @@ bool GameData::UseGold(int num) { return GetIsHaveGold(num) && Spend(&tilefall::
 
 void GameData::AddDiamond(int num, bool isSave) {
   if (auto p = PlayerInfo()) {
-    p->Diamond += num;
+    p->Diamond = Sum(p->Diamond, num);
     Gained(isSave);
   }
 }
@@ -128,7 +136,7 @@ bool GameData::UseDiamond(int num) { return GetIsHaveDiamond(num) && Spend(&tile
 
 void GameData::AddCrown(int num, bool isSave) {
   if (auto p = PlayerInfo()) {
-    p->Crown += num;
+    p->Crown = Sum(p->Crown, num);
     Gained(isSave);
   }
 }
@@ -147,7 +155,7 @@ void GameData::Save() {
 
 void GameData::PassLevel() {
   if (auto p = PlayerInfo()) {
-    p->Level += 1;
+    p->Level = Sum(p->Level, 1);
     SaveTaskInfo(nullptr);
   }
 }
@@ -160,6 +168,10 @@ void GameData::ChangeName(const std::string& name) {
 }
 
 void GameData::SelectRole(int id) {
+  if (!StaticData::Instance().GetRoleInfo(id)) {
+    eng::log::warning("skin " + std::to_string(id) + " not selected: it has no row in the skin table");
+    return;
+  }
   if (auto p = PlayerInfo()) {
     p->SelectRoleID = id;
     Save();

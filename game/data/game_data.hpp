@@ -1,7 +1,8 @@
 #pragma once
 // Every change to the player's progress and wallet goes through here: the
 // record is changed in memory, saved as each operation says, and gains are
-// announced with event 101 so visible balances refresh.
+// announced with event 101 so visible balances refresh. Gains and the level
+// stop at the top of the int range.
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,7 @@ class GameData : public Singleton2<GameData> {
   void Save();
   void PassLevel();
   void ChangeName(const std::string& name);
+  // Only a skin with a row in the skin table: without one there is no runner.
   void SelectRole(int id);
   // Records what is still to pay for the skin of `info` (a table row whose
   // `Price` the caller has lowered) and saves.
@@ -60,6 +62,8 @@ class GameData : public Singleton2<GameData> {
  private:
   GameData() = default;
 
+  // balance + num, held at the ends of the int range instead of wrapping.
+  static int Sum(int balance, int num);
   // Saves when asked, then announces the gain.
   void Gained(bool isSave);
   bool Spend(int tilefall::PlayerInfo::*balance, int num);

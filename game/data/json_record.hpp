@@ -156,15 +156,21 @@ bool ReadObject(const Json& j, R& out, const std::string& path, std::string& err
 
 }  // namespace detail
 
-// Fills `out` (starting from a default record) from a JSON object.
+// Fills `out` from a JSON object; a field without a key keeps the value `out` has.
 template <Record R>
-bool Read(const Json& j, R& out, std::string& error) {
+bool ReadOnto(const Json& j, R& out, std::string& error) {
   if (!j.is_object()) {
     error = "expected an object, found " + detail::TypeName(j);
     return false;
   }
-  out = R{};
   return detail::ReadObject(j, out, std::string(), error);
+}
+
+// Fills `out` (starting from a default record) from a JSON object.
+template <Record R>
+bool Read(const Json& j, R& out, std::string& error) {
+  out = R{};
+  return ReadOnto(j, out, error);
 }
 
 // Parses a JSON array of row objects.

@@ -4,6 +4,38 @@
 
 namespace tilefall {
 
+std::shared_ptr<PlayerInfo> NewPlayerInfo() {
+  auto p = std::make_shared<PlayerInfo>();
+  p->FileVersion = kArchiveVersion;
+  p->ResurgenceTime.reset();
+  p->IsMusic = true;
+  p->IsMusicEffect = true;
+  p->Name = "游客";
+  p->Gold = 0;
+  p->Diamond = 0;
+  p->Crown = 0;
+  p->Level = 1;
+  p->Unlock = 0;
+  p->SelectRoleID = 201;
+  p->Key = 0;
+  p->First = true;
+  p->TaskInfo.reset();
+  p->RolePriceInfoList = {RolePriceInfo{201, 0}};
+  return p;
+}
+
+namespace {
+
+// An edited or damaged file may hold what no play can reach; the game must
+// still run on it (a track, a runner, prices that only go down).
+void BringIntoRange(PlayerInfo& p) {
+  for (int* balance : {&p.Gold, &p.Diamond, &p.Crown, &p.Key, &p.Unlock})
+    if (*balance < 0) *balance = 0;
+  if (p.Level < 1) p.Level = 1;
+}
+
+}  // namespace
+
 ArchiveText ParseArchive(std::string_view bytes, TextEncoding encoding) {
   ArchiveText r;
   const std::string text = DecodeText(bytes, encoding);
@@ -14,11 +46,13 @@ ArchiveText ParseArchive(std::string_view bytes, TextEncoding encoding) {
     return r;
   }
   if (j.is_null()) return r;
-  auto record = std::make_shared<PlayerInfo>();
-  if (!json_record::Read(j, *record, r.error)) {
+  auto record = NewPlayerInfo();
+  record->FileVersion = 0;
+  if (!json_record::ReadOnto(j, *record, r.error)) {
     r.status = ArchiveText::Status::Error;
     return r;
   }
+  BringIntoRange(*record);
   r.status = ArchiveText::Status::Record;
   r.record = std::move(record);
   return r;

@@ -11,11 +11,18 @@
 
 namespace tilefall {
 
+// The format version a new archive is written with.
+inline constexpr float kArchiveVersion = 1.5f;
+
+// A new archive's record.
+std::shared_ptr<PlayerInfo> NewPlayerInfo();
+
 struct ArchiveText {
   enum class Status {
-    Record,  // `record` holds the parsed record
-    Empty,   // no text (or JSON null): there is no archive
-    Error,   // not an archive; `error` says why
+    Record,      // `record` holds the parsed record
+    Empty,       // no text (or JSON null): there is no archive
+    Error,       // not an archive; `error` says why
+    ReadFailed,  // the file is there but could not be read; `error` says why
   };
   Status status = Status::Empty;
   std::shared_ptr<PlayerInfo> record;
@@ -23,7 +30,10 @@ struct ArchiveText {
 };
 
 // Decodes the file's bytes in `encoding` (a matching byte-order mark is
-// dropped) and parses them as a `PlayerInfo`.
+// dropped) and parses them as a `PlayerInfo`. A key the text lacks takes a new
+// archive's value (the version excepted: a text without one is of no known
+// version); values the game cannot play with are brought into range: a
+// negative balance reads as 0, a level below 1 as 1.
 ArchiveText ParseArchive(std::string_view bytes, TextEncoding encoding);
 
 // Appends the record's file content: one JSON object and a line feed.

@@ -45,6 +45,17 @@ void StaticData::InitInfo() {
   if (playerInfo) return;
   InitArchive();
   LoadInfo();
+  FallBackToAKnownSkin();
+}
+
+void StaticData::FallBackToAKnownSkin() {
+  if (roleInfoDic.size() == 0 || GetRoleInfo(playerInfo->SelectRoleID)) return;
+  // Without a row there is no runner to race with.
+  const int first = roleInfoDic.begin()->second->ID;
+  eng::log::warning("selected skin " + std::to_string(playerInfo->SelectRoleID) +
+                    " has no row in the skin table; skin " + std::to_string(first) + " selected instead");
+  playerInfo->SelectRoleID = first;
+  SavePlayerInfo();
 }
 
 void StaticData::LoadInfo() {
@@ -81,15 +92,28 @@ template std::optional<std::vector<std::shared_ptr<TaskInfo>>> StaticData::LoadI
 
 void StaticData::InitArchive() {
   const std::string path = ArchiveFilePath();
-  bool unreadable = false;
+  ArchiveText::Status status = ArchiveText::Status::Record;
+  std::string error;
   if (!playerInfo) {
     ArchiveText loaded = ReadArchive(path);
-    unreadable = loaded.status == ArchiveText::Status::Error;
+    status = loaded.status;
+    error = std::move(loaded.error);
     playerInfo = std::move(loaded.record);
   }
   if (playerInfo && playerInfo->FileVersion == FileVersion) return;
-  if (playerInfo) eng::log::info("存档版本不一样，重新存档");
-  if (unreadable) KeepUnreadable(path);
+  if (status == ArchiveText::Status::ReadFailed) {
+    // Out of reach is not damaged: the file may hold whole progress, so it is
+    // neither moved nor replaced.
+    eng::log::warning("archive not read, left as it is (nothing will be saved over it): " + error);
+    savingOff_ = true;
+    playerInfo = CreatePlayerInfo();
+    return;
+  }
+  if (playerInfo) {
+    eng::log::info("存档版本不一样，重新存档");
+    KeepAside(path, ".v" + json_record::FormatFloat(playerInfo->FileVersion));
+  }
+  if (status == ArchiveText::Status::Error) KeepAside(path, ".unreadable");
   playerInfo = CreatePlayerInfo();
   SavePlayerInfo(path, *playerInfo);
 }
@@ -101,18 +125,58 @@ std::shared_ptr<PlayerInfo> StaticData::GetPlayerInfo() {
 
 bool StaticData::SavePlayerInfo() {
   if (!playerInfo) return false;  // nothing loaded: never write a "null" archive
-  return SavePlayerInfo(ArchiveFilePath(), *playerInfo);
+  PollSaves();
+  if (savingOff_) return false;
+  // The folder is set once at start-up (tests move it); compared, not rebuilt, so a save allocates nothing.
+  if (writer_ && writerFolder_ != eng::persistentDataPath()) {
+    writer_->flush();
+    PollSaves();
+    writer_.reset();
+  }
+  if (!writer_) {
+    writerFolder_ = eng::persistentDataPath();
+    writer_ = std::make_unique<eng::BackgroundFileWriter>(ArchiveFilePath());
+  }
+  saveBuffer_.clear();
+  WriteArchive(*playerInfo, saveBuffer_);
+  writer_->submit(saveBuffer_);
+  return true;
 }
 
 bool StaticData::SavePlayerInfo(const std::string& filePath, const tilefall::PlayerInfo& info) {
-  saveBuffer_.clear();
-  WriteArchive(info, saveBuffer_);
+  // A queued save of the same file must not land after this one.
+  if (writer_) FlushSaves();
+  std::string bytes;
+  WriteArchive(info, bytes);
   std::string error;
-  if (eng::writeFileAtomically(filePath, saveBuffer_, &error)) return true;
+  const bool ok = eng::writeFileAtomically(filePath, bytes, &error);
+  Report({1, ok, std::move(error)});
+  return ok;
+}
+
+void StaticData::FlushSaves() {
+  if (writer_) writer_->flush();
+  PollSaves();
+}
+
+bool StaticData::PollSaves() {
+  if (writer_) {
+    const auto outcome = writer_->takeOutcome();
+    if (outcome.ticket != 0) Report(outcome);
+  }
+  return saveFailing_ || savingOff_;
+}
+
+void StaticData::Report(const eng::BackgroundFileWriter::Outcome& outcome) {
+  if (outcome.ok) {
+    saveFailing_ = false;
+    return;
+  }
   // A full disk or a read-only folder must not end the game: the record stays
   // in memory and every later save writes it whole again.
-  eng::log::warning("archive not saved (progress kept in memory until the next save): " + error);
-  return false;
+  eng::log::warning("archive not saved (progress kept in memory until the next save): " + outcome.error);
+  if (!saveFailing_) ++saveFaults_;
+  saveFailing_ = true;
 }
 
 std::shared_ptr<PlayerInfo> StaticData::LoadPlayerInfo(const std::string& filePath) {
@@ -123,6 +187,11 @@ ArchiveText StaticData::ReadArchive(const std::string& filePath) {
   ArchiveText r;
   eng::FileRead file = eng::readFile(filePath, json_record::kMaxTextBytes);
   if (file.status == eng::FileRead::Status::Missing) return r;
+  if (file.status == eng::FileRead::Status::Failed) {
+    r.status = ArchiveText::Status::ReadFailed;
+    r.error = std::move(file.error);
+    return r;
+  }
   if (file.ok()) {
     // The bytes are at hand: their mark is what GetEncoding would read from the file.
     r = ParseArchive(file.bytes, DetectEncoding(file.bytes));
@@ -145,45 +214,32 @@ TextEncoding StaticData::GetEncoding(const std::string& filePath) {
   return DetectEncoding(std::string_view(head, static_cast<std::size_t>(in.gcount())));
 }
 
-void StaticData::KeepUnreadable(const std::string& filePath) {
+void StaticData::KeepAside(const std::string& filePath, const std::string& suffix) {
   namespace fs = std::filesystem;
   std::error_code ec;
   // Never overwrite an earlier kept file: it may hold older progress.
-  std::string kept = filePath + ".unreadable";
-  for (int n = 2; fs::exists(kept, ec) && n <= 100; ++n) kept = filePath + ".unreadable." + std::to_string(n);
+  std::string kept = filePath + suffix;
+  for (int n = 2; fs::exists(kept, ec) && n <= 100; ++n) kept = filePath + suffix + "." + std::to_string(n);
   if (fs::exists(kept, ec)) {
-    eng::log::warning("unreadable archive not kept: " + kept + " and its siblings already exist");
+    eng::log::warning("archive not kept: " + kept + " and its siblings already exist");
     return;
   }
   fs::rename(filePath, kept, ec);
   if (ec) {
-    eng::log::warning("unreadable archive not kept as " + kept + ": " + ec.message());
+    eng::log::warning("archive not kept as " + kept + ": " + ec.message());
     return;
   }
-  eng::log::warning("unreadable archive kept as " + kept);
+  eng::log::warning("archive kept as " + kept);
 }
 
-std::shared_ptr<PlayerInfo> StaticData::CreatePlayerInfo() {
-  auto p = std::make_shared<tilefall::PlayerInfo>();
-  p->FileVersion = FileVersion;
-  p->ResurgenceTime.reset();
-  p->IsMusic = true;
-  p->IsMusicEffect = true;
-  p->Name = "游客";
-  p->Gold = 0;
-  p->Diamond = 0;
-  p->Crown = 0;
-  p->Level = 1;
-  p->Unlock = 0;
-  p->SelectRoleID = 201;
-  p->Key = 0;
-  p->First = true;
-  p->TaskInfo.reset();
-  p->RolePriceInfoList = {RolePriceInfo{201, 0}};
-  return p;
-}
+std::shared_ptr<PlayerInfo> StaticData::CreatePlayerInfo() { return NewPlayerInfo(); }
 
 void StaticData::Reset() {
+  FlushSaves();
+  writer_.reset();
+  savingOff_ = false;
+  saveFailing_ = false;
+  saveFaults_ = 0;
   playerInfo.reset();
   roleInfoDic.clear();
   levelInfoDic.clear();

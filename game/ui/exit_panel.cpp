@@ -4,6 +4,7 @@
 #include "engine/core/fields.hpp"
 #include "engine/ui/controls.hpp"
 #include "game/bridge/ad_control.hpp"
+#include "game/data/static_data.hpp"
 #include "game/ui/ui_bind.hpp"
 #include "game/ui/ui_manager.hpp"
 
@@ -32,8 +33,12 @@ void ExitPanel::Open() {
 }
 
 // The platform decides what quitting means (the desktop closes its window,
-// the phone's activity finishes); the engine only records the request.
-void ExitPanel::Yes() { engine().quit(); }
+// the phone's activity finishes); the engine only records the request. The
+// process may end right after, so pending saves reach the disk first.
+void ExitPanel::Yes() {
+  StaticData::Instance().FlushSaves();
+  engine().quit();
+}
 
 void ExitPanel::No() { Close(); }
 

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <climits>
+#include <functional>
 
 #include "data_fixture.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/utf8.hpp"
+#include "game/boot/launcher.hpp"
 
 namespace tilefall::test {
 namespace {
@@ -20,7 +25,7 @@ TEST_F(Archive, FirstStartWritesExactlyTheNewArchiveLine) {
   Boot();
   EXPECT_EQ(archiveBytes(), kNewArchive);
   EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
-  EXPECT_FALSE(std::filesystem::exists(archive().string() + ".tmp"));
+  EXPECT_EQ(strayTemporaries(), 0);
   // Loading it again changes nothing.
   StaticData::Instance().Reset();
   Boot();
@@ -108,7 +113,7 @@ TEST_F(Archive, OtherTextEncodingsByTheirMark) {
   EXPECT_EQ(StaticData::GetEncoding((dir / "none").string()), TextEncoding::Utf8);
 }
 
-TEST_F(Archive, AnotherVersionIsReplacedAndNotKept) {
+TEST_F(Archive, AnotherVersionIsReplacedAndKeptAside) {
   std::string old = kNewArchive;
   old.replace(old.find("1.5"), 3, "1.0");
   old.replace(old.find(R"("Gold":0)"), 8, R"("Gold":500)");
@@ -119,14 +124,22 @@ TEST_F(Archive, AnotherVersionIsReplacedAndNotKept) {
   EXPECT_EQ(GameData::Instance().PlayerInfo()->Gold, 0);
   EXPECT_EQ(archiveBytes(), kNewArchive);
   EXPECT_FALSE(std::filesystem::exists(archive().string() + ".unreadable"));
+  // Its progress is not lost: the file is beside the new one, named by its version.
+  EXPECT_EQ(ReadBytes(archive().string() + ".v1.0"), old);
+  // A second one of that version does not overwrite the first.
+  StaticData::Instance().Reset();
+  WriteBytes(archive(), R"({"FileVersion":1.0,"Gold":7})");
+  Boot();
+  EXPECT_EQ(ReadBytes(archive().string() + ".v1.0"), old);
+  EXPECT_EQ(ReadBytes(archive().string() + ".v1.0.2"), R"({"FileVersion":1.0,"Gold":7})");
 }
 
-TEST_F(Archive, GetPlayerInfoLoadsWithoutDefaultsOrVersionCheck) {
+TEST_F(Archive, GetPlayerInfoLoadsWithoutVersionCheck) {
   WriteBytes(archive(), R"({"FileVersion":1.0,"Gold":500})");
   auto p = StaticData::Instance().GetPlayerInfo();
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->Gold, 500);
-  EXPECT_EQ(p->Level, 0);
+  EXPECT_EQ(p->Level, 1);
   EXPECT_EQ(archiveBytes(), R"({"FileVersion":1.0,"Gold":500})");
   // The archive check then looks at the record it finds loaded.
   StaticData::Instance().InitArchive();
@@ -199,12 +212,14 @@ TEST_F(Archive, AFolderThatCannotBeWrittenKeepsTheRecordInMemory) {
   }
   eng::LogCapture log;
   GameData::Instance().AddDiamond(4, true);
+  StaticData::Instance().FlushSaves();
   EXPECT_EQ(failures(log), 1);
   EXPECT_EQ(GameData::Instance().PlayerInfo()->Diamond, 4);
   // Once the folder is usable the next save writes everything kept so far.
   std::filesystem::remove(blocked);
   std::filesystem::create_directory(blocked);
   GameData::Instance().AddGold(1, true);
+  StaticData::Instance().FlushSaves();
   const std::string bytes = ReadBytes(blocked / "persistentInfo.json");
   EXPECT_NE(bytes.find(R"("Gold":1,"Diamond":4,)"), std::string::npos) << bytes;
 }
@@ -225,6 +240,7 @@ TEST_F(Archive, AFullDiskLeavesTheOldArchiveWhole) {
   {
     eng::LogCapture log;
     GameData::Instance().ChangeName(std::string(300, 'n'));
+    StaticData::Instance().FlushSaves();
     saved_ok = !log.contains("archive not saved");
   }
   setrlimit(RLIMIT_FSIZE, &saved);
@@ -232,10 +248,107 @@ TEST_F(Archive, AFullDiskLeavesTheOldArchiveWhole) {
 
   EXPECT_FALSE(saved_ok);
   EXPECT_EQ(archiveBytes(), before);
-  EXPECT_FALSE(std::filesystem::exists(archive().string() + ".tmp"));
+  EXPECT_EQ(strayTemporaries(), 0);
   EXPECT_EQ(GameData::Instance().PlayerInfo()->Name, std::string(300, 'n'));
   GameData::Instance().Save();
   EXPECT_NE(archiveBytes().find(std::string(300, 'n')), std::string::npos);
+}
+
+TEST_F(Archive, ValuesTheGameCannotPlayWithAreBroughtIntoRange) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::function<void(const PlayerInfo&)> check;
+  };
+  const Case cases[] = {
+      {"only the version: every other key as in a new archive", R"({"FileVersion":1.5})",
+       [](const PlayerInfo& p) {
+         EXPECT_EQ(p.Level, 1);
+         EXPECT_EQ(p.SelectRoleID, 201);
+         EXPECT_TRUE(p.IsMusic);
+         EXPECT_TRUE(p.IsMusicEffect);
+         EXPECT_TRUE(p.First);
+         EXPECT_EQ(p.Name, "游客");
+         EXPECT_EQ(p.RolePriceInfoList, (std::vector<RolePriceInfo>{{201, 0}}));
+       }},
+      {"level 0", R"({"FileVersion":1.5,"Level":0})", [](const PlayerInfo& p) { EXPECT_EQ(p.Level, 1); }},
+      {"level -1", R"({"FileVersion":1.5,"Level":-1})", [](const PlayerInfo& p) { EXPECT_EQ(p.Level, 1); }},
+      {"level at the top", R"({"FileVersion":1.5,"Level":2147483647})",
+       [](const PlayerInfo& p) { EXPECT_EQ(p.Level, INT_MAX); }},
+      {"negative balances", R"({"FileVersion":1.5,"Gold":-5,"Diamond":-1,"Crown":-3,"Key":-2,"Unlock":-7})",
+       [](const PlayerInfo& p) {
+         EXPECT_EQ(p.Gold, 0);
+         EXPECT_EQ(p.Diamond, 0);
+         EXPECT_EQ(p.Crown, 0);
+         EXPECT_EQ(p.Key, 0);
+         EXPECT_EQ(p.Unlock, 0);
+       }},
+      {"a skin with no row", R"({"FileVersion":1.5,"Gold":3,"SelectRoleID":999})",
+       [this](const PlayerInfo& p) {
+         EXPECT_EQ(p.SelectRoleID, StaticData::Instance().GetRoleInfoList().front()->ID);
+         EXPECT_EQ(p.Gold, 3);
+         EXPECT_NE(archiveBytes().find(R"("SelectRoleID":201,)"), std::string::npos) << "saved";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StaticData::Instance().Reset();
+    WriteBytes(archive(), c.bytes);
+    Boot();
+    c.check(*StaticData::Instance().playerInfo);
+    EXPECT_FALSE(std::filesystem::exists(archive().string() + ".unreadable"));
+  }
+}
+
+TEST_F(Archive, AFileThatCannotBeReadIsLeftAsItIsAndNeverReplaced) {
+  // A folder and a FIFO where the file should be: neither can be read, even as root,
+  // and the FIFO must not block the start waiting for a writer.
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+      {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StaticData::Instance().Reset();
+    std::filesystem::remove_all(archive());
+    c.make(archive());
+    const auto type = std::filesystem::status(archive()).type();
+    EXPECT_EQ(claimDataDir(dir), 2);
+    eng::LogCapture log;
+    Boot();
+    EXPECT_EQ(log.count("读档错误"), 0);
+    EXPECT_TRUE(log.contains("archive not read"));
+    EXPECT_EQ(StaticData::Instance().playerInfo->Level, 1);
+    GameData::Instance().AddGold(1, true);
+    StaticData::Instance().FlushSaves();
+    EXPECT_TRUE(StaticData::Instance().PollSaves()) << "progress is only in memory";
+    EXPECT_EQ(std::filesystem::status(archive()).type(), type);
+    EXPECT_FALSE(std::filesystem::exists(archive().string() + ".unreadable"));
+  }
+}
+
+TEST_F(Archive, SavingFaultsAreCountedOncePerFault) {
+  Boot();
+  const std::filesystem::path blocked = dir / "blocked";
+  WriteBytes(blocked, "");  // a file where the folder should be: every write fails
+  auto saveIn = [&](const std::filesystem::path& folder) {
+    eng::setPersistentDataPath(folder.string());
+    GameData::Instance().AddGold(1, true);
+    StaticData::Instance().FlushSaves();
+  };
+  saveIn(blocked);
+  saveIn(blocked);
+  EXPECT_EQ(StaticData::Instance().SaveFaults(), 1);
+  EXPECT_TRUE(StaticData::Instance().PollSaves());
+  saveIn(dir);  // the next change is tried again, and succeeds
+  EXPECT_FALSE(StaticData::Instance().PollSaves());
+  EXPECT_NE(archiveBytes().find(R"("Gold":3,)"), std::string::npos);
+  saveIn(blocked);
+  EXPECT_EQ(StaticData::Instance().SaveFaults(), 2);
 }
 
 }  // namespace

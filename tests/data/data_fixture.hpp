@@ -58,7 +58,18 @@ class DataTest : public ::testing::Test {
   }
 
   std::filesystem::path archive() const { return dir / "persistentInfo.json"; }
-  std::string archiveBytes() const { return ReadBytes(archive()); }
+  // The file once every save so far has reached it.
+  std::string archiveBytes() const {
+    StaticData::Instance().FlushSaves();
+    return ReadBytes(archive());
+  }
+  // Temporary files of the archive's writes left in the folder.
+  int strayTemporaries() const {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+      n += e.path().filename().string().starts_with("persistentInfo.json.tmp") ? 1 : 0;
+    return n;
+  }
   // Starts the game's data as the boot does.
   void Boot() { StaticData::Instance().InitInfo(); }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "data_fixture.hpp"
 #include "game/core/event_define.hpp"
@@ -29,9 +30,18 @@ class Wallet : public DataTest {
   GameData& data() { return GameData::Instance(); }
   PlayerInfo& info() { return *data().PlayerInfo(); }
   // Removes the archive file, so a later write shows as the file coming back.
-  void forgetFile() { std::filesystem::remove(archive()); }
-  bool written() const { return std::filesystem::exists(archive()); }
-  PlayerInfo onDisk() const { return *StaticData::Instance().LoadPlayerInfo(archive().string()); }
+  void forgetFile() {
+    StaticData::Instance().FlushSaves();
+    std::filesystem::remove(archive());
+  }
+  bool written() const {
+    StaticData::Instance().FlushSaves();
+    return std::filesystem::exists(archive());
+  }
+  PlayerInfo onDisk() const {
+    StaticData::Instance().FlushSaves();
+    return *StaticData::Instance().LoadPlayerInfo(archive().string());
+  }
 
   int listener = 0;
   int gains = 0;
@@ -185,6 +195,42 @@ TEST_F(Wallet, PassLevelAdvancesAndClearsTheTaskProgress) {
   EXPECT_EQ(onDisk().TaskInfo, nullptr);
   EXPECT_NE(archiveBytes().find(R"("Level":8,)"), std::string::npos);
   EXPECT_NE(archiveBytes().find(R"("TaskInfo":null,)"), std::string::npos);
+}
+
+TEST_F(Wallet, GainsAndTheLevelStopAtTheTopOfTheRange) {
+  constexpr int kTop = std::numeric_limits<int>::max();
+  struct Case {
+    const char* name;
+    int PlayerInfo::*value;
+    std::function<void(GameData&)> gain;
+  };
+  const Case cases[] = {
+      {"gold", &PlayerInfo::Gold, [](GameData& d) { d.AddGold(5, true); }},
+      {"diamond", &PlayerInfo::Diamond, [](GameData& d) { d.AddDiamond(5, true); }},
+      {"crown", &PlayerInfo::Crown, [](GameData& d) { d.AddCrown(5, true); }},
+      {"key", &PlayerInfo::Key, [](GameData& d) { d.AddKey(5, true); }},
+      {"unlock progress", &PlayerInfo::Unlock, [](GameData& d) { d.AddUnLock(5); }},
+      {"level", &PlayerInfo::Level, [](GameData& d) { d.PassLevel(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    info().*c.value = kTop - 1;
+    c.gain(data());
+    EXPECT_EQ(info().*c.value, kTop);
+    c.gain(data());
+    EXPECT_EQ(info().*c.value, kTop);
+    EXPECT_EQ(onDisk().*c.value, kTop);
+  }
+}
+
+TEST_F(Wallet, ASkinWithoutATableRowIsNeverSelected) {
+  data().SelectRole(303);
+  data().SelectRole(999);
+  EXPECT_EQ(info().SelectRoleID, 303);
+  data().AddAward(AwardBoxInfo{AwardType::Role, 998, 0});
+  EXPECT_EQ(info().SelectRoleID, 303);
+  EXPECT_EQ(onDisk().SelectRoleID, 303);
+  EXPECT_EQ(info().RolePriceInfoList, (std::vector<RolePriceInfo>{{201, 0}}));
 }
 
 }  // namespace

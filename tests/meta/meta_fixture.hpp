@@ -113,6 +113,7 @@ class MetaTest : public ::testing::Test {
   tilefall::UIManager& ui() { return tilefall::UIManager::Instance(); }
   // The archive as a fresh process would read it.
   std::shared_ptr<tilefall::PlayerInfo> onDisk() {
+    tilefall::StaticData::Instance().FlushSaves();
     return tilefall::StaticData::Instance().LoadPlayerInfo(tilefall::StaticData::Instance().ArchiveFilePath());
   }
   // Every skin owned except the given ones.

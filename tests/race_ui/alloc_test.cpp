@@ -37,6 +37,8 @@ TEST_F(RaceUiTest, ARankingFrameAllocatesNothing) {
   };
   for (int f = 0; f < 40; ++f) step(f);
 
+  // The counter sees every thread: the archive's writer finishes what the set-up saved first.
+  tilefall::StaticData::Instance().FlushSaves();
   testsupport::AllocationCounter count;
   count.start();
   for (int f = 40; f < 100; ++f) step(f);

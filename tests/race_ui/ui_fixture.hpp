@@ -129,8 +129,9 @@ class RaceUiTest : public ::testing::Test {
     if (!isAI) director().player = &p;
     return p;
   }
-  // The archive file as it is on disk.
+  // The archive file once every save so far has reached it.
   std::string ArchiveText() const {
+    tilefall::StaticData::Instance().FlushSaves();
     std::ifstream in(dir / "persistentInfo.json");
     return std::string(std::istreambuf_iterator<char>(in), {});
   }

@@ -18,6 +18,7 @@ class Pickups : public PiecesTest {
   // The archive as saved on disk.
   std::shared_ptr<tilefall::PlayerInfo> Saved() {
     auto& sd = tilefall::StaticData::Instance();
+    sd.FlushSaves();
     return sd.LoadPlayerInfo(sd.ArchiveFilePath());
   }
 };
