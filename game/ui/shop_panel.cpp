@@ -1,5 +1,6 @@
 #include "game/ui/shop_panel.hpp"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/engine.hpp"
@@ -30,9 +31,9 @@ void SetNumber(const eng::Ref<eng::Text>& label, int value) {
 
 // "Textures/UI/img_" + the item's number from 02 (two digits below 10) + "_frame@3x".
 std::string BackgroundPath(std::size_t number) {
-  std::string n = std::to_string(number);
-  if (number < 10) n.insert(0, "0");
-  return "Textures/UI/img_" + n + "_frame@3x";
+  char path[64];
+  std::snprintf(path, sizeof path, "Textures/UI/img_%02zu_frame@3x", number);
+  return path;
 }
 
 }  // namespace

@@ -200,7 +200,8 @@ TEST(Limits, NestingAndSizeAreBounded) {
   // Brackets inside strings are text, not nesting.
   EXPECT_TRUE(json_record::ParseText("[\"" + std::string(1000, '[') + "\\\"{\"]", j, error)) << error;
 
-  const std::string big = "\"" + std::string(json_record::kMaxTextBytes, 'x') + "\"";
+  std::string big(json_record::kMaxTextBytes + 2, 'x');
+  big.front() = big.back() = '"';
   EXPECT_FALSE(json_record::ParseText(big, j, error));
   EXPECT_NE(error.find("limit"), std::string::npos);
 }

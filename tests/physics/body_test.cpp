@@ -242,7 +242,7 @@ std::vector<Vec3> simulate(std::uint64_t seed) {
   e.createObject("ground").addComponent<eng::BoxShape>().setSize({20, 1, 20});
   std::vector<PhysicsBody*> bodies;
   for (int i = 0; i < 12; ++i) {
-    eng::SceneObject& o = e.createObject("b" + std::to_string(i));
+    eng::SceneObject& o = e.createObject(std::string("b").append(std::to_string(i)));
     o.setPosition({e.random().range(-1.0f, 1.0f), 1.5f + i * 0.6f, e.random().range(-1.0f, 1.0f)});
     o.setEulerAngles({e.random().range(0.0f, 90.0f), 0, 0});
     bodies.push_back(&o.addComponent<PhysicsBody>());

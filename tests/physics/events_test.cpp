@@ -133,7 +133,7 @@ TEST_F(EventsTest, HandlersMayDestroyObjectsAndBodies) {
   // Four balls land in the same step. Whichever hears of it first takes two
   // of the others out at once and marks the last for the end of the frame.
   std::vector<eng::SceneObject*> balls;
-  for (int i = 0; i < 4; ++i) balls.push_back(&ball("b" + std::to_string(i), {i * 2.0f - 3, 1.5f, 0}, 0.4f).sceneObject());
+  for (int i = 0; i < 4; ++i) balls.push_back(&ball(std::string("b").append(std::to_string(i)), {i * 2.0f - 3, 1.5f, 0}, 0.4f).sceneObject());
   int heard = 0;
   for (eng::SceneObject* self : balls)
     self->addComponent<Recorder>().onContact = [&, self](const eng::Collision& c) {
