@@ -43,7 +43,8 @@ void Splash::StartAnim() {
         .setEase(eng::Ease::Linear)
         .onComplete([this] { LoadMain(); });
   } else {
-    LoadMain();  // no logo: keep the timeline
+    // No logo to fade: the switch still waits the fade's time, then the hold.
+    invoke("LoadScene", time + 1.0f);
     eng::log::warning("splash without a logo");
   }
   if (eng::Text* caption = text.get()) {

@@ -19,12 +19,13 @@ std::vector<HostArg> argsOf(const std::string& para) {
   return {HostArg(para)};
 }
 
-// Invokes the slot's callback first, then clears the slot (the callback may refill it).
+// Clears the slot, then invokes what it held: a callback that asks for
+// another answer of the same kind refills the slot, and that stays.
 void run(Callback& slot) {
   if (!slot) return;
-  Callback cb = slot;
-  cb();
+  Callback cb = std::move(slot);
   slot = nullptr;
+  cb();
 }
 
 }  // namespace
@@ -133,11 +134,7 @@ void AndroidControl::GerExcString(const std::string& message) {
     return;
   }
   eng::log::info("没有取到数据 执行弹广告");
-  if (AdSetServerMessagebackError) {
-    Callback cb = AdSetServerMessagebackError;
-    cb();
-  }
-  AdSetServerMessagebackError = nullptr;
+  run(AdSetServerMessagebackError);
   eng::log::info("没有取到数据 执行结束");
 }
 

@@ -112,6 +112,7 @@ void OverPanel::Show(bool win_, int ranking) {
   data.AddDiamond(40, true);
   SetText(diamond, "40");
   SetActive(get3, true);
+  tripled = false;
   BasePanel::Show();
 }
 
@@ -123,10 +124,16 @@ void OverPanel::AnimEnd() {
 void OverPanel::ShowAwardPanel() {
   GameData& data = GameData::Instance();
   UIManager& ui = UIManager::Instance();
+  // An award panel hands back here when it closes; a chain that opens none
+  // ends with the buttons, or nothing would ever bring the continue back.
+  auto open = [this](BasePanel* panel) {
+    if (panel) panel->Show();
+    if (panel && panel->IsShown()) CloseBtn();
+    else ShowBtn();
+  };
   if (data.GetIsHaveKey(3)) {
     if (!data.UseKey(3)) return;
-    if (BasePanel* p = ui.treasureBoxPanel.get()) p->Show();
-    CloseBtn();
+    open(ui.treasureBoxPanel.get());
     return;
   }
   auto info = data.PlayerInfo();
@@ -135,8 +142,8 @@ void OverPanel::ShowAwardPanel() {
     return;
   }
   data.UseUnLock(999);
-  if (BasePanel* p = ui.skinPanel.get()) p->Show();
-  CloseBtn();
+  // With no skin left to offer the unlock panel stays closed.
+  open(ui.skinPanel.get());
 }
 
 void OverPanel::Click() {
@@ -174,6 +181,7 @@ void OverPanel::AddDiamond() {
   GameData::Instance().AddDiamond(80, true);
   SetText(diamond, "120");
   SetActive(get3, false);
+  tripled = true;
 }
 
 void OverPanel::AddDiamond(bool isShow) {
@@ -188,7 +196,8 @@ void OverPanel::CloseBtn() {
 }
 
 void OverPanel::ShowBtn() {
-  SetActive(get3, true);
+  // A reward is tripled once: the button does not come back with the chain.
+  SetActive(get3, !tripled);
   SetActive(close, true);
 }
 

@@ -36,6 +36,7 @@ class OverPanel : public BasePanel {
   eng::Ref<eng::Text> progressText;
   bool isWin = false;
   bool isClick = false;  // the continue buttons are live
+  bool tripled = false;  // this result's reward was tripled
 
   using BasePanel::Show;
 

@@ -71,7 +71,7 @@ void ShopItem::Buy() {
     case PriceType::Crown: balance = player->Crown; break;
     default: return;  // an edited table may hold any number
   }
-  if (balance == 0) return;
+  if (balance <= 0) return;  // nothing to pay with (a debt would pay a negative amount)
   const int pay = balance < info->Price ? balance : info->Price;
   bool spent = false;
   switch (info->PriceType) {

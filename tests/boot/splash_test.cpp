@@ -113,22 +113,31 @@ class SplashTest : public ::testing::Test {
 };
 
 TEST_F(SplashTest, TimelineFadesAndSwitchesToMainAfterThreeAndAHalfSeconds) {
-  for (bool showText : {true, false}) {
+  struct Case {
+    bool showText, withLogo;
+  };
+  for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(std::string(c.showText ? "caption" : "no caption") + (c.withLogo ? ", logo" : ", no logo"));
     SetUp();
     Splash& s = makeSplash();
-    s.isShowText = showText;
+    s.isShowText = c.showText;
+    if (!c.withLogo) s.image.reset();
     eng::Ref<eng::Image> logo = s.image;
     eng::Ref<eng::Text> caption = s.text;
     engine->runFrames(1);
-    EXPECT_FLOAT_EQ(logo->color().a, 0);
+    if (c.withLogo) {
+      EXPECT_FLOAT_EQ(logo->color().a, 0);
+    }
     EXPECT_EQ(caption->color(), eng::Color(0, 0, 0, 0));
     engine->runFrames(29 + 60);  // 1.5 s: half of the fade
-    EXPECT_NEAR(logo->color().a, 0.5f, 0.05f);
-    EXPECT_EQ(caption->sceneObject().activeSelf(), showText);
+    if (c.withLogo) {
+      EXPECT_NEAR(logo->color().a, 0.5f, 0.05f);
+    }
+    EXPECT_EQ(caption->sceneObject().activeSelf(), c.showText);
     engine->runFrames(119);  // 3.48 s
     EXPECT_EQ(engine->sceneName(), "");
     engine->runFrames(3);  // past 3.5 s
-    EXPECT_EQ(engine->sceneName(), "Main") << "showText " << showText;
+    EXPECT_EQ(engine->sceneName(), "Main");
     EXPECT_NE(engine->find("MainMarker"), nullptr);
   }
 }

@@ -1,6 +1,8 @@
 // The host bridge and the ads facade: slot rules, host calls, off-host completion.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/engine.hpp"
 #include "engine/core/log.hpp"
 #include "game/bridge/ad_control.hpp"
@@ -77,6 +79,36 @@ TEST_F(BridgeTest, CompletionLeavesTheOtherSlotsOfTheSameRequest) {
   EXPECT_TRUE(static_cast<bool>(AndroidControl::Instance().AdCloseCallback));
   answer("AdCloseCallback");
   EXPECT_EQ(closed, 1);
+}
+
+// A slot is cleared only by its own answer: one that asks again from inside
+// its callback keeps the new request's callback for the next answer.
+TEST_F(BridgeTest, ARequestMadeFromInsideAnAnswerIsKept) {
+  struct Case {
+    const char* answer;
+    std::function<void(std::function<void()>)> request;
+  };
+  const Case cases[] = {
+      {"AdCompleteCallback", [](std::function<void()> cb) { AdControl::Instance().ShowRwAd("kt_video", cb, nullptr, nullptr); }},
+      {"AdCloseCallback", [](std::function<void()> cb) { AdControl::Instance().ShowRwAd("kt_video", nullptr, cb, nullptr); }},
+      {"AdErrorCallback", [](std::function<void()> cb) { AdControl::Instance().ShowRwAd("kt_video", nullptr, nullptr, cb); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    int second = 0;
+    c.request([&] { c.request([&] { ++second; }); });
+    answer(c.answer);
+    EXPECT_EQ(second, 0);
+    answer(c.answer);
+    EXPECT_EQ(second, 1);
+  }
+  int again = 0;
+  AdControl::Instance().GetServerMessage("pos", nullptr, [&] {
+    AdControl::Instance().GetServerMessage("pos", nullptr, [&] { ++again; });
+  });
+  answer("CallBackAdMessage", "");
+  answer("CallBackAdMessage", "");
+  EXPECT_EQ(again, 1);
 }
 
 TEST_F(BridgeTest, InterstitialClearsAPendingReward) {

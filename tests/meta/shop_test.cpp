@@ -111,6 +111,13 @@ TEST_F(ShopTest, TapsOnOwnedAndUnaffordableSkins) {
   EXPECT_EQ(info()->SelectRoleID, 201);
   EXPECT_FALSE(model(302).get("IsSelect"));
   EXPECT_TRUE(model(201).get("IsSelect"));
+
+  // A debt in the skin's currency pays nothing either (it would pay a negative amount and raise the price).
+  info()->Gold = -100;
+  Tap(itemPath(206));
+  EXPECT_EQ(info()->Gold, -100);
+  EXPECT_EQ(countText(206), "400");
+  EXPECT_EQ(entry(*onDisk(), 206), nullptr);
 }
 
 // Item 0 keeps its own background; item k uses the picture numbered k + 1, two digits below 10.

@@ -9,6 +9,7 @@
 #include "engine/ui/controls.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text.hpp"
+#include "game/ui/treasure_box_panel.hpp"
 #include "ui_fixture.hpp"
 
 namespace uitest {
@@ -158,11 +159,51 @@ TEST_F(OverPanelTest, TheRewardIsPaidAndTheAdvertisementTriplesIt) {
   EXPECT_EQ(info()->Diamond, before + 120);
   EXPECT_THAT(ArchiveText(), testing::HasSubstr("\"Diamond\":" + std::to_string(before + 120)));
   EXPECT_FALSE(Shown(over().get3));
-  // The award chain ends by showing the buttons again, and the tripling can be had once more.
+  // The award chain ends by showing the buttons again, but a reward is tripled only once.
   Seconds(1.05f);
-  ASSERT_TRUE(Shown(over().get3));
-  tap("OverPanel/Get3");
-  EXPECT_EQ(info()->Diamond, before + 200);
+  EXPECT_TRUE(Shown(over().close));
+  EXPECT_FALSE(Shown(over().get3));
+  EXPECT_EQ(info()->Diamond, before + 120);
+  // The next result can be tripled again.
+  over().Show(true, 5);
+  Seconds(1.05f);
+  EXPECT_TRUE(Shown(over().get3));
+}
+
+TEST_F(OverPanelTest, AChainThatEndsWithNoSkinToOfferShowsTheButtons) {
+  // Every skin owned: the unlock panel has nothing to offer and stays closed.
+  info()->RolePriceInfoList.clear();
+  for (const auto& row : tilefall::StaticData::Instance().GetRoleInfoList())
+    info()->RolePriceInfoList.push_back({row->ID, 0});
+  struct Case {
+    const char* what;
+    int keys;
+    float boxSeconds;  // time spent on the treasure boxes
+  };
+  const Case cases[] = {
+      {"straight from the result", 0, 0},
+      {"after a quick look at the boxes", 3, 0.3f},
+      {"after the continue button's timer fired behind the boxes", 3, 1.5f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    info()->Key = c.keys;
+    info()->Unlock = 95;
+    over().Show(true, 1);
+    Seconds(1.05f);
+    if (c.keys > 0) {
+      auto* boxes = dynamic_cast<tilefall::TreasureBoxPanel*>(ui().treasureBoxPanel.get());
+      ASSERT_NE(boxes, nullptr);
+      ASSERT_TRUE(boxes->IsShown());
+      Seconds(c.boxSeconds);
+      boxes->Next();
+    }
+    EXPECT_FALSE(ui().skinPanel->IsShown());
+    EXPECT_EQ(info()->Unlock, 0);
+    EXPECT_TRUE(Shown(over().close));
+    EXPECT_TRUE(Shown(over().get3));
+    over().Close();
+  }
 }
 
 }  // namespace
