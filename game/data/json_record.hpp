@@ -184,7 +184,8 @@ bool ReadRows(const Json& j, std::vector<std::shared_ptr<R>>& out, std::string& 
   out.reserve(j.size());
   for (std::size_t i = 0; i < j.size(); ++i) {
     const Json& e = j[i];
-    const std::string at = "[" + std::to_string(i) + "]";
+    std::string at = "[";
+    at.append(std::to_string(i)).push_back(']');
     if (!e.is_object()) {
       error = at + ": expected a row object, found " + detail::TypeName(e);
       return false;
