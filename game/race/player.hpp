@@ -110,6 +110,8 @@ class Player : public eng::Component {
   void InputUpdate();
   void MoveUpdate();
   void LoseUpdate();
+  // On the track: turns the hips, upright, toward the horizontal part of `velocity`.
+  void FaceUpdate(eng::Vec3 velocity);
 
   // AI.
   void AIUpdate();

@@ -33,6 +33,11 @@ constexpr float kFallBelowFinish = 7;
 constexpr float kJumpSpeed = 50;
 constexpr float kJumpTime = 0.5f;
 constexpr float kGoldInterval = 0.1f;
+// On the track the hips turn, upright, this fraction of the way per frame
+// toward where the runner goes: about a third of a second to turn round.
+constexpr float kFaceTurn = 0.15f;
+constexpr float kFaceMinSpeed = 1;
+constexpr std::size_t kMaxBones = 8;  // direct children of the hips kept in place while it turns  // slower than this the heading is noise
 
 // How many tiles ahead the runner steers by, from its speed.
 int LookAhead(float speed) {
@@ -303,10 +308,32 @@ void Player::MoveUpdate() {
     if (isJump) vy = kJumpSpeed;
     const eng::Vec3 f = t->forward();
     const eng::Vec3 r = t->right();
-    body->setVelocity({f.x * speed + r.x * leftSpeed, vy, f.z * speed + r.z * leftSpeed});
+    const eng::Vec3 v2{f.x * speed + r.x * leftSpeed, vy, f.z * speed + r.z * leftSpeed};
+    body->setVelocity(v2);
+    FaceUpdate(v2);
   }
 
   if (isAI) leftSpeed = 0;  // AI runners never steer sideways
+}
+
+void Player::FaceUpdate(eng::Vec3 velocity) {
+  eng::SceneObject* h = hips.get();
+  const eng::Vec3 flat{velocity.x, 0, velocity.z};
+  if (!h || flat.length() < kFaceMinSpeed) return;
+  // The hips body cannot turn by itself (its rotation is frozen); it is
+  // turned here, and the loose bones follow through their joints. In the
+  // air nothing turns it: the ragdoll tumbles as it flies.
+  // The loose bones (children of the hips) keep their place: the joints
+  // swing them round after the hips, as a body turns.
+  eng::Vec3 at[kMaxBones];
+  eng::Quat turned[kMaxBones];
+  const std::size_t n = std::min(h->childCount(), kMaxBones);
+  for (std::size_t i = 0; i < n; ++i) {
+    at[i] = h->child(i).position();
+    turned[i] = h->child(i).rotation();
+  }
+  h->setRotation(Nlerp(h->rotation(), eng::Quat::lookRotation(flat.normalized()), kFaceTurn));
+  for (std::size_t i = 0; i < n; ++i) h->child(i).setPositionAndRotation(at[i], turned[i]);
 }
 
 void Player::LoseUpdate() {

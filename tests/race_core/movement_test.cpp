@@ -2,6 +2,8 @@
 // track and landing, the velocity rules, the push of a bump, the spring jump,
 // the ragdoll freeze and release, and the coins for places gained.
 
+#include <cmath>
+
 #include "engine/physics/collider.hpp"
 #include "engine/physics/physics_body.hpp"
 #include "game/race/hips.hpp"
@@ -176,6 +178,44 @@ TEST_F(RunnerOnTrack, GroundVelocityFollowsTheTargetTileAndKeepsTheRunnerDown) {
   p.isJump = true;
   p.MoveUpdate();
   EXPECT_NEAR(body.velocity().y, 50, 1e-4f);
+}
+
+// On the track the hips turn upright toward where the runner goes, within a
+// third of a second even when turning round; in the air they keep their pose.
+TEST_F(RunnerOnTrack, OnTheTrackTheHipsTurnUprightTowardTheirWay) {
+  struct Case {
+    float headingYaw, leftSpeed, expectedYaw;
+  };
+  const Case cases[] = {{90, 0, 90}, {180, 0, 180}, {-90, 0, 270}, {0, 10, 45}};  // last: 10 forward, 10 right
+  for (const Case c : cases) {
+    Player& p = bodyRunner(5, 10);
+    p.sceneObject().setEulerAngles({3, 0, 0});  // as pitched as the first tile of a level
+    frames(1);
+    p.StartLevel();
+    eng::SceneObject& heading = engine->createObject("Heading");
+    heading.setEulerAngles({0, c.headingYaw, 0});
+    p.SetTarget(&heading);
+    for (int i = 0; i < 20; ++i) {
+      p.leftSpeed = c.leftSpeed;
+      p.MoveUpdate();
+    }
+    const eng::SceneObject& h = *p.hips;
+    EXPECT_GT(dot(h.up(), eng::Vec3::up()), std::cos(1 * eng::kPi / 180)) << c.headingYaw << ": upright";
+    const eng::Vec3 want = eng::Quat::euler(0, c.expectedYaw, 0) * eng::Vec3::forward();
+    EXPECT_GT(dot(h.forward(), want), std::cos(10 * eng::kPi / 180)) << c.headingYaw << " " << c.leftSpeed;
+
+    const eng::Quat before = h.rotation();
+    p.isExitCube = true;
+    heading.setEulerAngles({0, c.headingYaw + 90, 0});
+    p.SetTarget(&heading);
+    for (int i = 0; i < 20; ++i) p.MoveUpdate();
+    const eng::Quat after = h.rotation();
+    const float same = after.x * before.x + after.y * before.y + after.z * before.z + after.w * before.w;
+    EXPECT_GT(std::fabs(same), 0.99999f) << "airborne the hips are not turned";
+    engine->destroy(p.sceneObject());
+    engine->destroy(heading);
+    frames(1);
+  }
 }
 
 TEST_F(RunnerOnTrack, AirborneVelocityTurnsTheHeadingAndNeverRisesWithoutASpring) {
