@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Synthesises the race's sound effects and background tracks as 16-bit PCM WAV.
+"""Synthesises the game's sound effects, its UI sounds and the background tracks as 16-bit PCM WAV.
 
 Everything is additive synthesis of a few sine, triangle and soft square voices
 with simple envelopes, so the output is small, clean and the same on every run.
+
+The mix is set here, by the peak each kind of sound is normalised to (LEVELS):
+the game plays every clip at full volume, so these peaks leave the headroom
+that music and several overlapping effects need to stay below full scale.
 
     tools/make_race_audio.py [assets/Music]
 """
@@ -179,58 +183,162 @@ def terminus2():
     return b
 
 
+# --- UI sounds ---------------------------------------------------------------
+
+def button():
+    # A soft, short pop: a falling sine with a hint of its octave.
+    b = buffer(0.12)
+    add_tone(b, 0.0, 0.09, note("A5"), 0.5, "sine", attack=0.002, release=0.07, freq_end=note("E5"))
+    add_tone(b, 0.0, 0.05, note("A6"), 0.12, "sine", attack=0.002, release=0.04)
+    return b
+
+
+def box_open():
+    # A lid that thumps open, then a rising sparkle.
+    b = buffer(0.9)
+    add_thump(b, 0.0, 0.6)
+    add_tone(b, 0.0, 0.1, note("D4"), 0.2, "tri", release=0.08, freq_end=note("A3"))
+    for i, n in enumerate(["C6", "E6", "G6", "C7"]):
+        add_bell(b, 0.1 + i * 0.06, note(n), 0.5, 0.2)
+    return b
+
+
+def coin():
+    # One gem reaching the counter: a short bright ting.
+    b = buffer(0.3)
+    add_bell(b, 0.0, note("B6"), 0.28, 0.3)
+    add_bell(b, 0.03, note("E7"), 0.25, 0.15)
+    return b
+
+
+def unlock():
+    # A new skin: a quick rising run into a held bright chord.
+    b = buffer(1.6)
+    for i, n in enumerate(["G4", "C5", "E5", "G5", "C6"]):
+        add_tone(b, i * 0.07, 0.12, note(n), 0.2, "tri", release=0.05)
+    for n in ["C5", "E5", "G5", "C6"]:
+        add_tone(b, 0.35, 1.1, note(n), 0.12, "tri", attack=0.02, release=0.6, vibrato=0.004)
+    for i, n in enumerate(["E7", "G7", "C8"]):
+        add_bell(b, 0.35 + i * 0.1, note(n), 0.7, 0.1)
+    return b
+
+
 # --- background tracks -----------------------------------------------------
 
-def track(bpm, chords, melody, bass_kind="tri", lead_kind="square", bars_per_chord=1):
-    """A loop: a bass on the root, chord stabs on the off-beats and a melody line.
+MIN_TRACK_SECONDS = 60
 
-    `chords` is a list of chord note lists (one per bar), `melody` a list of
-    (beat, length_in_beats, note) within the whole loop."""
+
+class Lcg:
+    """A tiny fixed random generator, so the melodies are the same on every Python."""
+
+    def __init__(self, seed):
+        self.x = seed
+
+    def next(self, n):
+        self.x = (self.x * 1103515245 + 12345) % (1 << 31)
+        return (self.x >> 8) % n
+
+
+# Rhythms of one bar of melody: (beat, length in beats); a section picks one per bar.
+RHYTHMS = [
+    [(0, 0.5), (0.5, 0.5), (1, 1), (2, 0.5), (2.5, 0.5), (3, 1)],
+    [(0, 1), (1, 1), (2, 1.5), (3.5, 0.5)],
+    [(0, 0.5), (0.5, 0.5), (1, 0.5), (1.5, 0.5), (2, 0.5), (2.5, 0.5), (3, 0.5), (3.5, 0.5)],
+    [(0, 1.5), (1.5, 0.5), (2, 2)],
+    [(0.5, 0.5), (1, 0.5), (1.5, 1), (2.5, 0.5), (3, 1)],
+]
+
+
+def chord_scale(chord, octave_up):
+    """The chord's tones over two octaves from the melody register."""
+    def up(n, k):
+        name, octv = n[:-1], int(n[-1])
+        return name + str(octv + k)
+    return [up(n, 1 + octave_up) for n in chord] + [up(n, 2 + octave_up) for n in chord]
+
+
+def melody_bar(rng, chord, rhythm, octave_up, start_index):
+    """A line over one bar that steps mostly between neighbouring chord tones."""
+    tones = chord_scale(chord, octave_up)
+    k = start_index
+    out = []
+    for beat, length in rhythm:
+        k = max(0, min(len(tones) - 1, k + [-1, 1, 1, -1, 0, 2, -2][rng.next(7)]))
+        out.append((beat, length, tones[k]))
+    return out, k
+
+
+def song(bpm, chords, seed, lead_kind="square", bass_kind="tri"):
+    """A track of at least a minute, in sections, so it does not repeat quickly.
+
+    The chord cycle runs under all sections; the sections differ in what plays
+    over it: an intro of bass and chords, two verses with different melodies,
+    a chorus doubled an octave down, a break of drums and bass, and
+    the first verse again before the loop starts over."""
     beat = 60.0 / bpm
-    bars = len(chords) * bars_per_chord
-    b = buffer(bars * 4 * beat)
-    for ci, chord in enumerate(chords):
-        for bar in range(bars_per_chord):
-            t0 = (ci * bars_per_chord + bar) * 4 * beat
-            root = chord[0]
-            for k in range(4):
-                add_tone(b, t0 + k * beat, beat * 0.9, note(root) / 2, 0.22, bass_kind, release=0.08)
+    bar_seconds = 4 * beat
+    cycle = len(chords)
+    bars = cycle * math.ceil(MIN_TRACK_SECONDS / bar_seconds / cycle)
+    rng = Lcg(seed)
+    # (name, share of the bars): the section plan, in order.
+    plan = [("intro", 1), ("verse", 2), ("verse2", 2), ("chorus", 2), ("break", 1), ("verse", 2)]
+    total = sum(w for _, w in plan)
+    sections = []
+    for name, w in plan:
+        sections += [name] * max(1, round(bars * w / total))
+    sections = (sections + [sections[-1]] * bars)[:bars]
+    # Each kind of section repeats the same melody, so a tune comes back and is recognised.
+    tunes = {}
+    for name in ("verse", "verse2", "chorus"):
+        bars_of_tune = []
+        k = 2
+        for i in range(2 * cycle):
+            rhythm = RHYTHMS[rng.next(len(RHYTHMS))] if name != "chorus" else RHYTHMS[(i % 2) * 3]
+            line, k = melody_bar(rng, chords[i % cycle], rhythm, 0, k)
+            bars_of_tune.append(line)
+        tunes[name] = bars_of_tune
+    b = buffer(bars * bar_seconds)
+    position = {}
+    for bar in range(bars):
+        t0 = bar * bar_seconds
+        chord = chords[bar % cycle]
+        section = sections[bar]
+        root = chord[0]
+        for k in range(4):
+            add_tone(b, t0 + k * beat, beat * 0.9, note(root) / 2, 0.22, bass_kind, release=0.08)
+            if section != "break":
                 for n in chord:
                     add_tone(b, t0 + k * beat + beat / 2, beat * 0.35, note(n), 0.05, "square", release=0.05)
-            # A soft kick on every beat and a tick on the off-beats keep time without noise.
-            for k in range(4):
+            if section != "intro" or k % 2 == 0:
                 add_thump(b, t0 + k * beat, 0.35)
-    for start, length, n in melody:
-        add_tone(b, start * beat, length * beat * 0.95, note(n), 0.16, lead_kind, release=0.06, vibrato=0.003)
+        if section == "break":
+            # Eighth-note ticks of the bass an octave up keep the break moving.
+            for k in range(8):
+                add_tone(b, t0 + k * beat / 2, beat * 0.2, note(root), 0.08, "tri", release=0.05)
+        if section in tunes:
+            i = position.get(section, 0)
+            position[section] = i + 1
+            for start, length, n in tunes[section][i % len(tunes[section])]:
+                add_tone(b, t0 + start * beat, length * beat * 0.95, note(n), 0.16, lead_kind, release=0.06,
+                         vibrato=0.003)
+                if section == "chorus":
+                    add_tone(b, t0 + start * beat, length * beat * 0.95, note(n) / 2, 0.06, "sine", release=0.06)
     return fade_edges(b, 0.005)
 
 
 def background1():
     chords = [["C4", "E4", "G4"], ["A3", "C4", "E4"], ["F3", "A3", "C4"], ["G3", "B3", "D4"]]
-    line = ["E5", "G5", "C6", "G5", "E5", "D5", "C5", "D5", "E5", "C5", "A4", "C5", "E5", "A5", "G5", "E5",
-            "F5", "A5", "C6", "A5", "F5", "E5", "D5", "C5", "D5", "G5", "B5", "G5", "D5", "E5", "F5", "D5"]
-    melody = [(i * 0.5, 0.5, n) for i, n in enumerate(line)]
-    return track(128, chords, melody)
+    return song(128, chords, 1)
 
 
 def background2():
     chords = [["G3", "B3", "D4"], ["E3", "G3", "B3"], ["C4", "E4", "G4"], ["D4", "F#4", "A4"]]
-    line = [(0, 1, "B4"), (1, 1, "D5"), (2, 2, "G5"), (4, 1, "E5"), (5, 1, "G5"), (6, 2, "B5"),
-            (8, 1, "C6"), (9, 1, "B5"), (10, 1, "G5"), (11, 1, "E5"), (12, 1, "F#5"), (13, 1, "A5"),
-            (14, 2, "D6")]
-    return track(116, chords, line, lead_kind="tri")
+    return song(116, chords, 2, lead_kind="tri")
 
 
 def background3():
     chords = [["A3", "C4", "E4"], ["F3", "A3", "C4"], ["C4", "E4", "G4"], ["G3", "B3", "D4"]]
-    line = []
-    riff = ["A4", "C5", "E5", "A5", "G5", "E5", "C5", "E5"]
-    for bar in range(4):
-        shift = ["A4", "F4", "C5", "G4"][bar]
-        for i, n in enumerate(riff):
-            nn = n if bar % 2 == 0 else n.replace("A", "B").replace("E5", "D5")
-            line.append((bar * 4 + i * 0.5, 0.5, nn if i else shift))
-    return track(136, chords, line)
+    return song(136, chords, 3)
 
 
 EFFECTS = {
@@ -243,17 +351,33 @@ EFFECTS = {
     "Diamond": diamond,
     "Terminus": terminus,
     "Terminus2": terminus2,
+    "Button": button,
+    "BoxOpen": box_open,
+    "Coin": coin,
+    "Unlock": unlock,
     "Background1": background1,
     "Background2": background2,
     "Background3": background3,
 }
 
 
+# Peak of each kind of sound, of full scale. The music sits lowest; an effect
+# stands out over it; a race stacks up to about three sounds at once.
+LEVELS = {"music": 0.2, "effect": 0.27, "ui": 0.25}
+UI_SOUNDS = {"Button", "BoxOpen", "Coin", "Unlock"}
+
+
+def level(name):
+    if name.startswith("Background"):
+        return LEVELS["music"]
+    return LEVELS["ui"] if name in UI_SOUNDS else LEVELS["effect"]
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets", "Music")
     os.makedirs(out, exist_ok=True)
     for name, make in EFFECTS.items():
-        buf = normalise(make(), 0.8 if name.startswith("Background") else 0.85)
+        buf = normalise(make(), level(name))
         write(os.path.join(out, name + ".wav"), buf)
         print(f"{name}.wav  {len(buf) / RATE:.2f} s")
 

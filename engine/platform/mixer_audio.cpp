@@ -97,13 +97,25 @@ void MixerAudio::setVolume(std::uintptr_t voice, float volume) {
 void MixerAudio::playOneShot(std::uintptr_t voice, const AudioClip& clip, float volume) {
   Mix_Chunk* c = chunk(clip);
   if (!c) return;
+  const Uint32 now = SDL_GetTicks();
+  int sounding = 0;
+  for (int k = kVoiceChannels; k < kChannels; ++k) {
+    if (!Mix_Playing(k)) continue;
+    if (oneShotChunk_[k] == c && now - oneShotStart_[k] < kRestartGapMs) return;
+    ++sounding;
+  }
+  if (sounding > 1) volume *= std::sqrt(2.0f / static_cast<float>(sounding + 1));
   // A free one-shot channel, else the one playing longest; its volume is set before it starts.
   int ch = Mix_GroupAvailable(kOneShotGroup);
   if (ch < 0) ch = Mix_GroupOldest(kOneShotGroup);
   if (ch < 0) return;
   Mix_HaltChannel(ch);
   Mix_Volume(ch, mixVolume(volume));
-  if (Mix_PlayChannel(ch, c, 0) >= 0) oneShotVoice_[ch] = voice;
+  if (Mix_PlayChannel(ch, c, 0) >= 0) {
+    oneShotVoice_[ch] = voice;
+    oneShotChunk_[ch] = c;
+    oneShotStart_[ch] = now;
+  }
 }
 
 }  // namespace eng::platform

@@ -3,7 +3,11 @@
 // its own from a reserved range, so its clip, loop and volume are separate;
 // one-shots go to the free channels above that range and overlap freely, and
 // stop with the source that started them.
-// Clips are decoded once and kept.
+// Clips are decoded once and kept. A one-shot of a clip that already started
+// less than kRestartGap ago is dropped: the two would sound as one, only
+// louder, and a burst of contacts would pile up past full scale. With more
+// than two one-shots already sounding a new one starts softer (equal power),
+// so a pile of effects keeps the mix's headroom.
 
 #include <SDL_mixer.h>
 
@@ -20,6 +24,7 @@ class MixerAudio final : public AudioBackend {
  public:
   static constexpr int kVoiceChannels = 16;
   static constexpr int kChannels = 48;
+  static constexpr Uint32 kRestartGapMs = 60;
 
   // Null (with a warning) when no audio device opens; the game then stays silent.
   static std::unique_ptr<MixerAudio> open();
@@ -43,6 +48,8 @@ class MixerAudio final : public AudioBackend {
   std::unordered_map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> chunks_;
   std::unordered_map<std::uintptr_t, int> channels_;
   std::uintptr_t oneShotVoice_[kChannels] = {};  // the source that started each one-shot channel's sound
+  const Mix_Chunk* oneShotChunk_[kChannels] = {};  // and the clip it started, and when
+  Uint32 oneShotStart_[kChannels] = {};
 };
 
 }  // namespace eng::platform

@@ -16,6 +16,7 @@
 #include "game/ui/shop_panel.hpp"
 #include "game/ui/ui_bind.hpp"
 #include "game/ui/ui_manager.hpp"
+#include "game/ui/ui_sounds.hpp"
 
 namespace tilefall {
 
@@ -100,6 +101,7 @@ void SkinPanel::UnLockSkin() {
   else GameData::Instance().UpdateRoleInfo(*roleInfo);
   SetActive(unlock, false);
   SetActive(close, true);
+  PlayUiSound(UiSound::Unlock);
   if (eng::SceneObject* r = role.get())
     if (auto* flags = r->getComponent<eng::StateFlags>()) flags->set("IsSelect", true);
 }

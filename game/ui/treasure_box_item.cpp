@@ -13,6 +13,7 @@
 #include "game/ui/shop_panel.hpp"
 #include "game/ui/treasure_box_panel.hpp"
 #include "game/ui/ui_bind.hpp"
+#include "game/ui/ui_sounds.hpp"
 
 namespace tilefall {
 
@@ -131,6 +132,7 @@ void TreasureBoxItem::SetTarget(eng::Vec3 pos, float time, bool isOpen) {
 void TreasureBoxItem::Open() {
   TreasureBoxPanel* owner = panel.get();
   if (!isAnimEnd || !owner || !owner->Open(this)) return;
+  PlayUiSound(UiSound::BoxOpen);
   SetActive(effect, true);
   ShowRole();
 }

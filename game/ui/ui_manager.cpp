@@ -10,6 +10,7 @@
 #include "game/ui/game_panel.hpp"
 #include "game/ui/over_panel.hpp"
 #include "game/ui/start_panel.hpp"
+#include "game/ui/ui_sounds.hpp"
 
 namespace tilefall {
 
@@ -25,6 +26,8 @@ void UIManager::onCreate() {
   m_instance = this;
   canvas = getComponent<eng::Canvas>();
 }
+
+void UIManager::onStart() { AttachButtonSounds(sceneObject()); }
 
 void UIManager::onDestroy() {
   if (m_instance.get() == this) m_instance = nullptr;
@@ -125,6 +128,7 @@ void UIManager::GoldAnimEnd(eng::SceneObject* gem) {
     }
     isShowEffect = false;
   }
+  PlayUiSound(UiSound::Coin);
   ObjectPool::Instance().Unspawn(*gem);
 }
 

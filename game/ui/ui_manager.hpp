@@ -51,6 +51,8 @@ class UIManager : public eng::Component {
   static UIManager& Instance();
 
   void onCreate() override;
+  // Wires the button sound to every button and toggle of the panels.
+  void onStart() override;
   void onDestroy() override;
   // Fields: "startPanel", "gamePanel", "overPanel", "shopPanel", "skinPanel",
   // "exitPanel", "treasureBoxPanel", "taskPanel" ({"ref": ...}).
