@@ -296,7 +296,8 @@ def task_panel():
 def main():
     assets = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "assets")
     root = node("UIRoot", [
-        {"type": "Canvas", "scaleMode": "scaleWithScreenSize", "referenceResolution": [1080, 1920], "match": 0},
+        {"type": "Canvas", "scaleMode": "scaleWithScreenSize", "referenceResolution": [1080, 1920],
+         "screenMatch": "expand"},
         {"type": "UIManager", "startPanel": ref("StartPanel"), "gamePanel": ref("GamePanel"),
          "overPanel": ref("OverPanel"), "taskPanel": ref("TaskPanel"), "shopPanel": ref("ShopPanel"),
          "skinPanel": ref("SkinPanel"), "treasureBoxPanel": ref("TreasureBoxPanel"), "exitPanel": ref("ExitPanel")},

@@ -200,6 +200,7 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
   Figures figures;
   bool textInput = false;
   bool fullscreen = options.fullscreen;
+  int windowedW = options.width, windowedH = options.height;  // restored on leaving fullscreen
   int status = 0;
   double last = seconds();
   while (!engine->quitRequested()) {
@@ -214,13 +215,23 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
         engine->leaveForeground();
       } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat && !shot) {
         fullscreen = !fullscreen;
+        if (fullscreen) SDL_GetWindowSize(w.window, &windowedW, &windowedH);
         SDL_SetWindowFullscreen(w.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        // Some window managers keep the fullscreen size on the way back: ask for the old one.
+        if (!fullscreen) SDL_SetWindowSize(w.window, windowedW, windowedH);
         applySize();
       } else if (!options.scriptedInput) {
         input->handle(e);
       }
     }
     if (engine->quitRequested()) break;
+    if (!shot) {
+      // A size change does not always come with its event (leaving fullscreen on some
+      // window managers): the picture follows the drawable, checked every frame.
+      int dw = 0, dh = 0;
+      SDL_GL_GetDrawableSize(w.window, &dw, &dh);
+      if (dw != drawableW || dh != drawableH) applySize();
+    }
     // The on-screen keyboard (and IME) only while a text field has the focus.
     const UiSystem* ui = engine->system<UiSystem>();
     const bool wantText = ui && ui->wantsTextInput();

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.hpp"
@@ -18,6 +19,7 @@ float Canvas::scale() const {
   if (scaleMode == ScaleMode::ConstantPixelSize) return constantScale > 0 ? constantScale : 1;
   const Vec2 s = screen();
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || s.x <= 0 || s.y <= 0) return 1;
+  if (screenMatch == ScreenMatch::Expand) return std::min(s.x / referenceResolution.x, s.y / referenceResolution.y);
   const float m = clamp01(matchWidthOrHeight);
   const float lw = std::log2(s.x / referenceResolution.x), lh = std::log2(s.y / referenceResolution.y);
   return std::exp2(lerp(lw, lh, m));
@@ -76,6 +78,11 @@ void Canvas::load(const FieldReader& f) {
   else if (!mode.empty()) log::warning("unknown canvas scale mode " + mode + " on " + sceneObject().name());
   f.read("referenceResolution", referenceResolution);
   f.read("match", matchWidthOrHeight);
+  std::string match;
+  f.read("screenMatch", match);
+  if (match == "expand") screenMatch = ScreenMatch::Expand;
+  else if (match == "widthOrHeight") screenMatch = ScreenMatch::WidthOrHeight;
+  else if (!match.empty()) log::warning("unknown canvas screen match " + match + " on " + sceneObject().name());
   f.read("scale", constantScale);
   f.read("sortOrder", sortOrder);
 }

@@ -1,7 +1,10 @@
 #pragma once
 // A canvas: the root of a tree of UI elements drawn over the screen. It has
 // a reference resolution and scales to the screen: with match 0 the width
-// decides the scale, with 1 the height, in between a geometric blend. Its
+// decides the scale, with 1 the height, in between a geometric blend; with
+// expand the reference fits inside the screen whatever its shape (the short
+// side decides), so a portrait layout stays whole in a landscape window and
+// the extra room goes to the sides. Its
 // rectangle in canvas units is the screen divided by that scale; its scene
 // object is placed so that world coordinates below it are screen pixels
 // (origin bottom left).
@@ -16,8 +19,10 @@ class RectLayout;
 class Canvas final : public UiComponent {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  enum class ScreenMatch { WidthOrHeight, Expand };
 
   ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+  ScreenMatch screenMatch = ScreenMatch::WidthOrHeight;
   Vec2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0;
   float constantScale = 1;  // for ConstantPixelSize

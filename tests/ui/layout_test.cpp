@@ -16,6 +16,7 @@ void expectRect(const Rect& r, const Rect& want, const char* what) {
 }
 
 TEST(CanvasScaling, ScalesToTheScreenByWidthHeightOrBlend) {
+  constexpr float kExpand = -1;  // match mode expand instead of a match value
   struct Case {
     int w, h;
     float match;
@@ -26,11 +27,18 @@ TEST(CanvasScaling, ScalesToTheScreenByWidthHeightOrBlend) {
       {1080, 1080, 0, 1.0f},         // width decides
       {1080, 1080, 1, 0.5625f},      // height decides: 1080 / 1920
       {1080, 1080, 0.5f, 0.75f},     // geometric blend of 1 and 0.5625
+      // Expand: the reference fits inside, the short side decides.
+      {540, 960, kExpand, 0.5f},
+      {1080, 2340, kExpand, 1.0f},    // a tall phone: the width, extra room above and below
+      {1440, 3200, kExpand, 1.3333f},
+      {1920, 1080, kExpand, 0.5625f},  // landscape: the height, extra room at the sides
+      {1200, 1920, kExpand, 1.0f},    // a tablet: the height
   };
   for (const Case& c : cases) {
     eng::Engine e({.screenWidth = c.w, .screenHeight = c.h});
     auto& canvas = e.createObject("Canvas").addComponent<eng::Canvas>();
-    canvas.matchWidthOrHeight = c.match;
+    if (c.match == kExpand) canvas.screenMatch = eng::Canvas::ScreenMatch::Expand;
+    else canvas.matchWidthOrHeight = c.match;
     EXPECT_NEAR(canvas.scale(), c.scale, 1e-4f) << c.w << "x" << c.h << " match " << c.match;
     EXPECT_NEAR(canvas.rectSize().x, c.w / c.scale, 1e-2f);
     EXPECT_NEAR(canvas.rectSize().y, c.h / c.scale, 1e-2f);
