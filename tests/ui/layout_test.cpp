@@ -30,7 +30,7 @@ TEST(CanvasScaling, ScalesToTheScreenByWidthHeightOrBlend) {
       // Expand: the reference fits inside, the short side decides.
       {540, 960, kExpand, 0.5f},
       {1080, 2340, kExpand, 1.0f},    // a tall phone: the width, extra room above and below
-      {1440, 3200, kExpand, 1.3333f},
+      {1440, 3200, kExpand, 4.0f / 3.0f},
       {1920, 1080, kExpand, 0.5625f},  // landscape: the height, extra room at the sides
       {1200, 1920, kExpand, 1.0f},    // a tablet: the height
   };
