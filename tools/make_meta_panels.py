@@ -141,8 +141,9 @@ def skin_panel():
         picture("Light", "skin_light", pos=(0, 120), box=(900, 900)),
         label("Title", "解锁新皮肤", 80, (0.5, 0.5), (0, 640), (800, 120), color="#ffd43b"),
         label("Hint", "观看视频即可获得", 44, (0.5, 0.5), (0, 520), (800, 70)),
-        # The offered model is placed here at scale 1.5: 120 canvas units per model unit in all.
-        node("RolePos", position=[0, -80, -60], scale=[80, 80, 80]),
+        # The offered model is placed here at scale 1.5: 150 canvas units per model unit in all,
+        # a body of 345 units standing in the light.
+        node("RolePos", position=[0, -60, -60], scale=[100, 100, 100]),
         button("Unlock", "btn_green", "免费解锁", (0.5, 0.5), (0, -430), (520, 160), 56,
                [picture("Video", "icon_video", (0, 0.5), (70, 0), (72, 72))]),
         button("Close", "btn_blue", "不了，谢谢", (0.5, 0.5), (0, -630), (400, 120), 44),
@@ -170,8 +171,9 @@ def box_item(k, x, y):
                 label("Gold", "0", 56, pos=(0, -20), box=(220, 80), color="#ffffff"),
             ]),
         ]),
-        # Model units: a body about two units tall stands 140 canvas units high.
-        node("RolePos", position=[0, -110, -60], scale=[70, 70, 70]),
+        # The award's model stands one model unit above this point: a body of
+        # 2.3 units is 207 canvas units high, feet near the box's foot.
+        node("RolePos", position=[0, -180, -60], scale=[90, 90, 90]),
     ])
 
 

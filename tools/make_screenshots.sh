@@ -30,7 +30,11 @@ shot() {  # name frame archive-edits [options...]
 shot start 40 ""
 shot race 100 "" --autoplay
 shot result 4300 "" --autoplay
-shot shop 90 "" --tap 20:UIRoot/StartPanel/Shop
-shot boxes 4700 "s/\"Key\":0/\"Key\":3/" --autoplay
+# Nine skins paid for, some of them in full: their models stand in the cells.
+paid='{"ID":201,"Price":0},{"ID":202,"Price":0},{"ID":203,"Price":40},{"ID":204,"Price":0},{"ID":205,"Price":100},'
+paid+='{"ID":206,"Price":0},{"ID":301,"Price":0},{"ID":302,"Price":300},{"ID":303,"Price":0}'
+shot shop 90 "s/\"RolePriceInfoList\":\[[^]]*\]/\"RolePriceInfoList\":[$paid]/" --tap 20:UIRoot/StartPanel/Shop
+# The boxes' reveal: the awards, a skin's model among the diamonds, before the boxes close.
+shot boxes 2680 "s/\"Key\":0/\"Key\":3/" --autoplay
 # A first place fills the unlock progress from 80: the skin offer opens a second after the result.
 shot unlock 3300 "s/\"Unlock\":0/\"Unlock\":80/" --autoplay --all-out
