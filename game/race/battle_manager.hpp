@@ -132,6 +132,9 @@ class BattleManager : public MonoSingleton<BattleManager> {
 
  private:
   void LoadColorTables();
+  // The skin rows whose look differs from the selected skin's; none when every row looks alike.
+  std::vector<std::shared_ptr<RoleInfo>> RowsUnlikeThePlayer() const;
+  void RedressLookalikes();
   void MusicFadeStep();
   // Do-nothing close and failure callbacks of the start-boost advertisement, made once.
   Callback nothingClose_ = [] {};

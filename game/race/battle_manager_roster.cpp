@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/render/material.hpp"
 #include "engine/render/render_settings.hpp"
+#include "engine/render/renderers.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/static_data.hpp"
 #include "game/race/battle_manager.hpp"
@@ -110,16 +111,8 @@ void BattleManager::CreatePlayer() {
 
 void BattleManager::CreateRole() {
   CreatePlayer();
-  // The AI runners wear any skin but the player's look, so the player's
-  // runner is never mistaken for another; a table of one look allows all.
-  auto rows = StaticData::Instance().GetRoleInfoList();
-  if (auto info = GameData::Instance().PlayerInfo())
-    if (auto mine = StaticData::Instance().GetRoleInfo(info->SelectRoleID)) {
-      std::vector<std::shared_ptr<RoleInfo>> others;
-      for (const auto& r : rows)
-        if (r && !SameLook(*r, *mine)) others.push_back(r);
-      if (!others.empty()) rows = std::move(others);
-    }
+  auto rows = RowsUnlikeThePlayer();
+  if (rows.empty()) rows = StaticData::Instance().GetRoleInfoList();  // a table of one look
   eng::Random& rnd = engine().random();
   std::shared_ptr<RoleInfo> drawn[kAiCount];
   if (!rows.empty())
@@ -156,6 +149,19 @@ void BattleManager::ChangeName() {
   if (Player* p = player.get(); p && info) p->SetName(info->Name.value_or(""));
 }
 
+// The AI runners wear any skin but the player's look, so the player's runner
+// is never mistaken for another.
+std::vector<std::shared_ptr<RoleInfo>> BattleManager::RowsUnlikeThePlayer() const {
+  auto rows = StaticData::Instance().GetRoleInfoList();
+  auto info = GameData::Instance().PlayerInfo();
+  auto mine = info ? StaticData::Instance().GetRoleInfo(info->SelectRoleID) : nullptr;
+  if (!mine) return rows;
+  std::vector<std::shared_ptr<RoleInfo>> others;
+  for (const auto& r : rows)
+    if (r && r->PrefabName && !SameLook(*r, *mine)) others.push_back(r);
+  return others;
+}
+
 void BattleManager::ChangeRole() {
   EndCamera();
   if (Player* p = player.get()) {
@@ -164,7 +170,38 @@ void BattleManager::ChangeRole() {
   }
   player.reset();
   CreatePlayer();
+  RedressLookalikes();
   SetCamera();
+}
+
+// After a skin change in the shop an AI runner may already wear the new look:
+// it changes into another skin on its own tile, keeping its name, speed and
+// strength. A revival keeps the skin, so it finds none.
+void BattleManager::RedressLookalikes() {
+  const Player* human = player.get();
+  const eng::Material* mine = human && human->colorMesh ? human->colorMesh->currentMaterial() : nullptr;
+  if (!mine) return;
+  std::vector<Player*> lookalikes;
+  for (const auto& r : RoleManager::Instance().GetRoleList()) {
+    const Player* p = r.get();
+    const eng::Material* m = p && p->isAI && p->colorMesh ? p->colorMesh->currentMaterial() : nullptr;
+    if (m && p->sceneObject().name() == human->sceneObject().name() && m->color() == mine->color())
+      lookalikes.push_back(r.get());
+  }
+  const auto rows = RowsUnlikeThePlayer();
+  if (lookalikes.empty() || rows.empty()) return;
+  eng::Random& rnd = engine().random();
+  for (Player* old : lookalikes) {
+    const auto& row = rows[static_cast<std::size_t>(rnd.range(0, static_cast<int>(rows.size())))];
+    Player* ai = row->PrefabName ? CreatePlayer(*row->PrefabName, GetCubePos(old->id), old->id, true) : nullptr;
+    if (!ai) continue;
+    if (HasColor(row->Color)) ai->SetMeshColor(ParseBodyColor(*row->Color));
+    ai->SetAIType(old->aiType);
+    ai->SetSpeed(old->oldSpeed);
+    ai->SetName(old->roleName);
+    RoleManager::Instance().RemoveRole(old);
+    engine().destroy(old->sceneObject());
+  }
 }
 
 void BattleManager::AddRanking(Player* runner) {

@@ -95,14 +95,37 @@ TEST_F(Roster, ASkinWithoutColourKeepsTheTemplateColourAndOneWithColourTintsTheB
   const eng::Color templateColour = colourOf(*tpl->getComponent<Player>());
   EXPECT_EQ(colourOf(human()), templateColour);
 
-  tilefall::GameData::Instance().SelectRole(202);
-  const auto aisBefore = ais();
+  // The new skin is the look of one AI runner already on the track: that one
+  // changes into another skin on its tile, with its name, speed and strength;
+  // the others are not touched.
+  Player& twin = *ais()[3];
+  int twinSkin = 0;
+  for (const auto& row : tilefall::StaticData::Instance().GetRoleInfoList())
+    if (*row->PrefabName == twin.sceneObject().name() && row->Color && !row->Color->empty() &&
+        *eng::Color::parseHtml(*row->Color) == colourOf(twin))
+      twinSkin = row->ID;
+  ASSERT_NE(twinSkin, 0);
+  const int tile = twin.id;
+  const std::string name = twin.roleName;
+  const float speed = twin.oldSpeed;
+  const auto strength = twin.aiType;
+  auto others = ais();
+  others.erase(others.begin() + 3);
+  const auto twinColour = colourOf(twin);
+  tilefall::GameData::Instance().SelectRole(twinSkin);
   director().ChangeRole();
-  EXPECT_EQ(colourOf(human()), *eng::Color::parseHtml("#3fa7ff"));
+  EXPECT_EQ(colourOf(human()), twinColour);
   EXPECT_EQ(human().id, 0);
   EXPECT_EQ(director().mainCamera->sceneObject().parent(), &human().sceneObject());
-  EXPECT_EQ(ais(), aisBefore) << "the AI runners are not touched";
-  EXPECT_EQ(runners().back(), &human()) << "the new human runner joins at the end";
+  ASSERT_EQ(ais().size(), 9u);
+  for (std::size_t i = 0; i < others.size(); ++i) EXPECT_EQ(ais()[i], others[i]) << "the other AI runners are not touched";
+  Player& redressed = *ais().back();
+  EXPECT_FALSE(redressed.sceneObject().name() == human().sceneObject().name() && colourOf(redressed) == colourOf(human()));
+  EXPECT_EQ(redressed.id, tile);
+  EXPECT_EQ(redressed.roleName, name);
+  EXPECT_FLOAT_EQ(redressed.oldSpeed, speed);
+  EXPECT_EQ(redressed.aiType, strength);
+  EXPECT_LT(distance(redressed.sceneObject().position(), director().GetCubePos(tile)->sceneObject().position()), 1e-4f);
   EXPECT_EQ(runners().size(), 10u);
 }
 
