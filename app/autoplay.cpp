@@ -15,12 +15,13 @@
 #include "game/race/level.hpp"
 #include "game/race/player.hpp"
 #include "game/race/role_manager.hpp"
-#include "game/race/task_panel.hpp"
 #include "game/race/terminus.hpp"
+#include "game/state/game_state.hpp"
 #include "game/ui/game_panel.hpp"
 #include "game/ui/over_panel.hpp"
 #include "game/ui/skin_panel.hpp"
 #include "game/ui/speed_up_btn.hpp"
+#include "game/ui/task_panel.hpp"
 #include "game/ui/treasure_box_item.hpp"
 #include "game/ui/treasure_box_panel.hpp"
 #include "game/ui/ui_manager.hpp"
@@ -154,10 +155,8 @@ void Autoplay::finishRace(bool win) {
     r.gold = info->Gold;
     r.crowns = info->Crown;
   }
-  if (TaskPanel* tp = UIManager::Instance().taskPanel.get()) {
-    r.tasks = tp->isPassTaskList;
-    r.tasksFulfilled = tp->isFinish;
-  }
+  r.tasks = gameState().tasks.isPassTaskList;
+  r.tasksFulfilled = gameState().tasks.isFinish;
   // Arrival order at the finish: an AI runner listed before the player was ahead.
   std::vector<const Player*> arrivals;
   if (const Level* level = bm.level.get())
@@ -216,13 +215,11 @@ void Autoplay::prepareRace() {
 
 PlayGoals Autoplay::goals() const {
   PlayGoals g;
-  UIManager* uim = UIManager::m_instance.get();
-  const TaskPanel* tp = uim ? uim->taskPanel.get() : nullptr;
-  if (!tp) return g;
-  for (std::size_t i = 0; i < tp->taskInfos.size(); ++i) {
-    const TaskInfo* t = tp->taskInfos[i].get();
+  const LevelTasks& tasks = gameState().tasks;
+  for (std::size_t i = 0; i < tasks.taskInfos.size(); ++i) {
+    const TaskInfo* t = tasks.taskInfos[i].get();
     if (!t) continue;
-    const bool done = i < tp->isPassTaskList.size() && tp->isPassTaskList[i];
+    const bool done = i < tasks.isPassTaskList.size() && tasks.isPassTaskList[i];
     switch (t->TaskType) {
       case TaskType::DiamondNumber: g.diamonds = g.diamonds || !done; break;
       case TaskType::FlightNumber: g.flights = g.flights || !done; break;

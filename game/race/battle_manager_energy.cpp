@@ -2,8 +2,7 @@
 // button drains it.
 #include "game/race/battle_manager.hpp"
 #include "game/race/player.hpp"
-#include "game/ui/game_panel.hpp"
-#include "game/ui/ui_manager.hpp"
+#include "game/state/game_state.hpp"
 
 namespace tilefall {
 
@@ -26,7 +25,7 @@ void BattleManager::AddEnergy(float value) {
     energy = energyMax;
   else if (energy < 0)
     energy = 0;
-  if (GamePanel* hud = UIManager::Instance().gamePanel.get()) hud->UpdateSpeedUpBar(energy / energyMax);
+  gameState().race.energyChanged.emit(energy / energyMax);
 }
 
 }  // namespace tilefall

@@ -20,12 +20,7 @@
 #include "game/race/level.hpp"
 #include "game/race/player.hpp"
 #include "game/race/role_manager.hpp"
-#include "game/race/show_task_type.hpp"
-#include "game/race/task_panel.hpp"
-#include "game/ui/game_panel.hpp"
-#include "game/ui/over_panel.hpp"
-#include "game/ui/start_panel.hpp"
-#include "game/ui/ui_manager.hpp"
+#include "game/state/game_state.hpp"
 
 namespace tilefall {
 
@@ -36,15 +31,9 @@ constexpr float kCameraFollowDelay = 0.15f;
 constexpr float kStartBoostTime = 2;
 constexpr float kStartBoostFactor = 1.5f;
 
-StartPanel* Start() { return UIManager::Instance().startPanel.get(); }
-GamePanel* Hud() { return UIManager::Instance().gamePanel.get(); }
-OverPanel* Result() { return UIManager::Instance().overPanel.get(); }
-TaskPanel* Tasks() { return UIManager::Instance().taskPanel.get(); }
+RaceState& Race() { return gameState().race; }
 
-bool StartBoostChosen() {
-  const StartPanel* s = Start();
-  return s && s->IsSpeedUp;
-}
+bool StartBoostChosen() { return Race().startBoost; }
 
 }  // namespace
 
@@ -137,16 +126,10 @@ void BattleManager::NextLevel() {
 
 void BattleManager::StartLevel() {
   IsStartLevel = true;
-  if (TaskPanel* t = Tasks()) t->ShowStartTask();
   eng::log::debug("开始关卡");
-  if (StartPanel* s = Start()) s->Close();
-  if (GamePanel* hud = Hud()) {
-    hud->Show();
-    hud->InitRanking();
-    hud->CloseRanking();
-  }
+  Race().levelStarted.emit();
   energy = 0;
-  if (GamePanel* hud = Hud()) hud->UpdateSpeedUpBar(energy / energyMax);
+  Race().energyChanged.emit(energy / energyMax);
 }
 
 void BattleManager::StartMove() {
@@ -162,8 +145,7 @@ void BattleManager::StartMove() {
   if (StartBoostChosen() && !IsResurgence)
     if (Player* p = player.get()) p->SpeedUp(qiuColor, kStartBoostTime, kStartBoostFactor);
   IsResurgence = false;
-  if (TaskPanel* t = Tasks()) t->Show(ShowTaskType::ShowGameTask);
-  if (GamePanel* hud = Hud()) hud->ShowRanking();
+  Race().runnersReleased.emit();
 }
 
 void BattleManager::RecycleLevel() {
@@ -174,12 +156,11 @@ void BattleManager::RecycleLevel() {
 }
 
 void BattleManager::PassLevel() {
-  TaskPanel* t = Tasks();
-  const bool finished = t && t->isFinish;
+  const bool finished = gameState().tasks.isFinish;
   eng::log::debug("过关");
   eng::log::debug(finished ? "True" : "False");
   if (finished) GameData::Instance().PassLevel();
-  if (StartPanel* s = Start()) s->Show();
+  Race().startScreen.emit();
   RecycleLevel();
   NextLevel();
 }
@@ -189,14 +170,12 @@ void BattleManager::Victory() {
   if (ranking == 0) PlaySoundEffect(SoundType::Terminus);
   PlaySoundEffect(SoundType::Terminus2);
   SendTaskInfo(TaskType::Ranking, static_cast<float>(ranking + 1));
-  if (OverPanel* o = Result()) o->Show(true, ranking);
-  if (GamePanel* hud = Hud()) hud->Close();
+  Race().raceEnded.emit(true, ranking);
   isStopMusic = true;
 }
 
 void BattleManager::Failure() {
-  if (OverPanel* o = Result()) o->Show(false, 0);
-  if (GamePanel* hud = Hud()) hud->Close();
+  Race().raceEnded.emit(false, 0);
   EndCamera();
   PlaySoundEffect(SoundType::Shed);
   StopAllAIMove();
@@ -215,11 +194,11 @@ void BattleManager::StopAllAIMove() {
 void BattleManager::Again() {
   eng::log::debug("重来");
   EndCamera();
-  if (StartPanel* s = Start()) s->Show();
+  Race().startScreen.emit();
   RecycleLevel();
   NextLevel();
   SetCamera();
-  if (TaskPanel* t = Tasks()) t->CloseAllTask();
+  Race().replayReady.emit();
   IsStartLevel = false;
 }
 
@@ -246,12 +225,12 @@ void BattleManager::Revive() {
     // Turning the runner turned the rig under it: level it again, looking along the tile.
     if (FollowTranget* rig = mainCamera.get()) rig->sceneObject().setEulerAngles({0, t.eulerAngles().y, 0});
   }
-  if (GamePanel* hud = Hud()) hud->Show();
+  Race().revived.emit();
 }
 
 void BattleManager::ShowGuide() {
   engine().time().timeScale = 0;
-  if (GamePanel* hud = Hud()) hud->ShowGuide();
+  Race().guideShown.emit();
 }
 
 void BattleManager::CloseGuide() { engine().time().timeScale = 1; }
@@ -273,11 +252,11 @@ void BattleManager::SetTask(int levelNumber) {
   std::vector<std::shared_ptr<TaskInfo>> rows;
   for (int k = 0; k < count; ++k)
     if (auto task = data.GetTaskInfo(ids[k])) rows.push_back(std::move(task));
-  if (TaskPanel* t = Tasks()) t->SetTask(rows);
+  gameState().tasks.Set(std::move(rows), ArchivedTaskProgress());
 }
 
 void BattleManager::SendTaskInfo(TaskType type, float taskValue) {
-  if (TaskPanel* t = Tasks()) t->SendTaskInfo(type, taskValue);
+  gameState().tasks.Send(type, taskValue);
 }
 
 }  // namespace tilefall

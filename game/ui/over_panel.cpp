@@ -13,7 +13,7 @@
 #include "game/core/timer_system.hpp"
 #include "game/data/game_data.hpp"
 #include "game/race/battle_manager.hpp"
-#include "game/race/task_panel.hpp"
+#include "game/ui/task_panel.hpp"
 #include "game/ui/ui_bind.hpp"
 #include "game/ui/ui_manager.hpp"
 

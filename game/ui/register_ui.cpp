@@ -1,6 +1,6 @@
 #include "engine/core/template.hpp"
-#include "game/race/task_item.hpp"
-#include "game/race/task_panel.hpp"
+#include "game/ui/task_item.hpp"
+#include "game/ui/task_panel.hpp"
 #include "game/register_components.hpp"
 #include "game/ui/adapters/vertical_stack.hpp"
 #include "game/ui/base_panel.hpp"

@@ -10,6 +10,7 @@
 #include "game/bridge/ad_control.hpp"
 #include "game/data/game_data.hpp"
 #include "game/race/battle_manager.hpp"
+#include "game/state/game_state.hpp"
 #include "game/ui/ui_bind.hpp"
 #include "game/ui/ui_manager.hpp"
 
@@ -82,7 +83,7 @@ void StartPanel::Show() {
   if (tween.alive()) tween.play();
   BattleManager::Instance().PlayBgMusic();
   if (speedUp) speedUp->setIsOn(false);
-  IsSpeedUp = false;
+  gameState().race.startBoost = false;
 }
 
 void StartPanel::Close() {
@@ -110,7 +111,7 @@ void StartPanel::ChangeMusic(bool isOn) {
   GameData::Instance().SetMusic(isOn);
 }
 
-void StartPanel::ChangeSpeedUp(bool isOn) { IsSpeedUp = isOn; }
+void StartPanel::ChangeSpeedUp(bool isOn) { gameState().race.startBoost = isOn; }
 
 void StartPanel::OpenSetPanel() {
   if (eng::SceneObject* p = setPanel.get()) p->setActive(!p->activeSelf());
@@ -131,7 +132,7 @@ void StartPanel::SpeedUpClick() {
 
 void StartPanel::StartLevel() {
   BattleManager::Instance().StartLevel();
-  IsSpeedUp = true;
+  gameState().race.startBoost = true;
 }
 
 }  // namespace tilefall

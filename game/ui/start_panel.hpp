@@ -2,9 +2,10 @@
 // The home screen between races: level label, name field, the swinging hand
 // that invites the start tap, the settings sub-panel (music and effects), the
 // boosted-start option and button, and the shop button. The race itself is
-// started by a tap that the race director sees; this panel only sets
-// IsSpeedUp (the next start goes through the "js_video" advertisement and
-// gives the start boost) or starts the level after that advertisement.
+// started by a tap that the race director sees; this panel only sets the
+// race state's start boost (the next start goes through the "js_video"
+// advertisement and gives the start boost) or starts the level after that
+// advertisement.
 
 #include <string>
 
@@ -44,7 +45,6 @@ class StartPanel : public BasePanel {
   eng::Ref<eng::SceneObject> setPanel;
   eng::Tween tween;   // the hand's swing
   eng::Tween tween2;  // the hint's blinking
-  bool IsSpeedUp = false;
 
   void load(const eng::FieldReader& f) override;
   void onStart() override;

@@ -6,10 +6,11 @@
 #include "engine/render/camera.hpp"
 #include "engine/ui/canvas.hpp"
 #include "game/core/object_pool.hpp"
-#include "game/race/task_panel.hpp"
+#include "game/state/game_state.hpp"
 #include "game/ui/game_panel.hpp"
 #include "game/ui/over_panel.hpp"
 #include "game/ui/start_panel.hpp"
+#include "game/ui/task_panel.hpp"
 #include "game/ui/ui_sounds.hpp"
 
 namespace tilefall {
@@ -25,12 +26,57 @@ UIManager& UIManager::Instance() {
 void UIManager::onCreate() {
   m_instance = this;
   canvas = getComponent<eng::Canvas>();
+  FollowTheRace();
 }
 
 void UIManager::onStart() { AttachButtonSounds(sceneObject()); }
 
 void UIManager::onDestroy() {
+  raceSubscriptions_.clear();
   if (m_instance.get() == this) m_instance = nullptr;
+}
+
+void UIManager::FollowTheRace() {
+  RaceState& race = gameState().race;
+  eng::Ref<UIManager> self(this);
+  // Each handler runs the panels' steps for one race change, in the order they always ran.
+  auto on = [&](auto& signal, auto step) {
+    raceSubscriptions_.add(signal, [self, step](auto... args) {
+      if (UIManager* m = self.get()) step(*m, args...);
+    });
+  };
+  on(race.levelStarted, [](UIManager& m) {
+    if (TaskPanel* t = m.taskPanel.get()) t->ShowStartTask();
+    if (StartPanel* s = m.startPanel.get()) s->Close();
+    if (GamePanel* hud = m.gamePanel.get()) {
+      hud->Show();
+      hud->InitRanking();
+      hud->CloseRanking();
+    }
+  });
+  on(race.energyChanged, [](UIManager& m, float fill) {
+    if (GamePanel* hud = m.gamePanel.get()) hud->UpdateSpeedUpBar(fill);
+  });
+  on(race.runnersReleased, [](UIManager& m) {
+    if (TaskPanel* t = m.taskPanel.get()) t->Show(ShowTaskType::ShowGameTask);
+    if (GamePanel* hud = m.gamePanel.get()) hud->ShowRanking();
+  });
+  on(race.raceEnded, [](UIManager& m, bool won, int ranking) {
+    if (OverPanel* o = m.overPanel.get()) o->Show(won, ranking);
+    if (GamePanel* hud = m.gamePanel.get()) hud->Close();
+  });
+  on(race.startScreen, [](UIManager& m) {
+    if (StartPanel* s = m.startPanel.get()) s->Show();
+  });
+  on(race.replayReady, [](UIManager& m) {
+    if (TaskPanel* t = m.taskPanel.get()) t->CloseAllTask();
+  });
+  on(race.revived, [](UIManager& m) {
+    if (GamePanel* hud = m.gamePanel.get()) hud->Show();
+  });
+  on(race.guideShown, [](UIManager& m) {
+    if (GamePanel* hud = m.gamePanel.get()) hud->ShowGuide();
+  });
 }
 
 void UIManager::load(const eng::FieldReader& f) {

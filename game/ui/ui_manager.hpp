@@ -1,7 +1,8 @@
 #pragma once
 // The component on the UI root: one reference to each panel (set in the
 // scene), the conversions between world, screen and canvas coordinates, and
-// the animation of gems flying to a counter.
+// the animation of gems flying to a counter. The race state's signals reach
+// the panels through it: the race never calls a panel.
 //
 // The shop, skin unlock, treasure box and exit panels are held as plain
 // panels until their own types exist; their placeholders in the UI root show
@@ -14,6 +15,7 @@
 #include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "game/bridge/callback.hpp"
+#include "game/state/subscriptions.hpp"
 
 namespace eng {
 class Camera;
@@ -78,6 +80,8 @@ class UIManager : public eng::Component {
 
  private:
   eng::Vec2 CanvasSize() const;
+  void FollowTheRace();
+  Subscriptions raceSubscriptions_;
   eng::Ref<eng::Camera> mainCamera_;
 };
 

@@ -16,7 +16,7 @@
 #include "game/race/level.hpp"
 #include "game/race/player.hpp"
 #include "game/race/role_manager.hpp"
-#include "game/race/task_panel.hpp"
+#include "game/ui/task_panel.hpp"
 #include "game/ui/ui_manager.hpp"
 
 namespace tilefall {

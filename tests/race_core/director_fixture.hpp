@@ -14,11 +14,12 @@
 #include "game/race/cube.hpp"
 #include "game/race/level.hpp"
 #include "game/race/player.hpp"
-#include "game/race/task_panel.hpp"
 #include "game/race/terminus.hpp"
+#include "game/state/game_state.hpp"
 #include "game/ui/game_panel.hpp"
 #include "game/ui/over_panel.hpp"
 #include "game/ui/start_panel.hpp"
+#include "game/ui/task_panel.hpp"
 #include "game/ui/ui_manager.hpp"
 #include "race_fixture.hpp"
 

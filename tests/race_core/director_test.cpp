@@ -100,7 +100,7 @@ TEST_F(RaceFlow, BoostedStartGoesThroughTheAdvertisementAndGivesTheStartBoost) {
   auto host = std::make_shared<SilentHost>();
   tilefall::SetHost(host);
   Start();
-  ui().startPanel->IsSpeedUp = true;
+  tilefall::gameState().race.startBoost = true;
   startTap();
   EXPECT_FALSE(director().IsStartLevel) << "only the advertisement's completion starts the race";
   ASSERT_FALSE(host->calls.empty());
@@ -108,7 +108,7 @@ TEST_F(RaceFlow, BoostedStartGoesThroughTheAdvertisementAndGivesTheStartBoost) {
   AdCompleted();
   frames(1);
   EXPECT_TRUE(director().IsStartLevel);
-  ui().startPanel->IsSpeedUp = true;  // showing nothing in between keeps the option
+  tilefall::gameState().race.startBoost = true;  // showing nothing in between keeps the option
   pressStartButton();
   EXPECT_FLOAT_EQ(human().speed, 15);
   EXPECT_TRUE(human().isSpeedUp);
@@ -129,7 +129,7 @@ TEST_F(RaceFlow, FirstPlacePassesLevelOneAndTheNextRaceIsPrepared) {
   EXPECT_FALSE(ui().gamePanel->IsShown());
   EXPECT_TRUE(director().isStopMusic);
   EXPECT_EQ(ui().taskPanel->Present()->Ranking, 1);
-  EXPECT_TRUE(ui().taskPanel->isFinish);
+  EXPECT_TRUE(tilefall::gameState().tasks.isFinish);
 
   const Player* old = &human();
   director().PassLevel();
@@ -157,7 +157,7 @@ TEST_F(RaceFlow, AWinWithATaskStillOpenRacesTheSameLevelAgain) {
   EXPECT_EQ(audio().countOneShots("Music/Terminus"), 0);
   EXPECT_EQ(audio().countOneShots("Music/Terminus2"), 1);
   EXPECT_EQ(ui().taskPanel->Present()->Ranking, 4);
-  EXPECT_FALSE(ui().taskPanel->isFinish);
+  EXPECT_FALSE(tilefall::gameState().tasks.isFinish);
   director().PassLevel();
   EXPECT_EQ(info()->Level, 2);
   frames(1);
@@ -222,7 +222,7 @@ TEST_F(RaceFlow, RevivalPutsTheRunnerPastTheLeaderAndTheStartTapIsLiveAgainWitho
 
   // The tap again goes through the advertisement when the option is on.
   tilefall::SetHost(host);
-  ui().startPanel->IsSpeedUp = true;
+  tilefall::gameState().race.startBoost = true;
   startTap();
   EXPECT_NE(std::find(host->calls.begin(), host->calls.end(), "showRwAd js_video"), host->calls.end());
   AdCompleted();
@@ -305,8 +305,8 @@ TEST_F(RaceFlow, PastTheLastTemplateARandomOneIsRacedWithItsTasksButTheRealLevel
   EXPECT_EQ(director().qiuColor, director().colors[(31 - 1) % 14]);
   auto row = tilefall::StaticData::Instance().GetLevelInfo(drawn);
   ASSERT_TRUE(row);
-  ASSERT_FALSE(ui().taskPanel->taskInfos.empty());
-  EXPECT_EQ(ui().taskPanel->taskInfos.front()->ID, row->TaskID1);
+  ASSERT_FALSE(tilefall::gameState().tasks.taskInfos.empty());
+  EXPECT_EQ(tilefall::gameState().tasks.taskInfos.front()->ID, row->TaskID1);
 }
 
 TEST_F(RaceFlow, ALevelLeftBehindIsReleasedOnceItsObjectsAreGone) {
@@ -320,14 +320,14 @@ TEST_F(RaceFlow, ALevelLeftBehindIsReleasedOnceItsObjectsAreGone) {
 
 TEST_F(RaceFlow, AMissingLevelTemplateMakesNoTrackNoRunnersAndNoTasks) {
   Start(1);
-  const auto tasks = ui().taskPanel->taskInfos;
+  const auto tasks = tilefall::gameState().tasks.taskInfos;
   director().RecycleLevel();
   director().level.reset();
   info()->Level = 0;  // no template has this number
   director().NextLevel();
   EXPECT_FALSE(director().level);
   EXPECT_TRUE(runners().empty());
-  EXPECT_EQ(ui().taskPanel->taskInfos, tasks);
+  EXPECT_EQ(tilefall::gameState().tasks.taskInfos, tasks);
 }
 
 }  // namespace
@@ -349,7 +349,7 @@ TEST_F(RaceFlow, TheLevelsTaskIdsAreHandedOverOnceEachAndUnknownOnesSkipped) {
   };
   auto ids = [this] {
     std::vector<int> out;
-    for (const auto& t : ui().taskPanel->taskInfos) out.push_back(t->ID);
+    for (const auto& t : tilefall::gameState().tasks.taskInfos) out.push_back(t->ID);
     return out;
   };
   add(901, 203, 203, 110);
@@ -361,7 +361,7 @@ TEST_F(RaceFlow, TheLevelsTaskIdsAreHandedOverOnceEachAndUnknownOnesSkipped) {
   EXPECT_EQ(ids(), (std::vector<int>{301}));
   director().SetTask(903);
   EXPECT_TRUE(ids().empty());
-  EXPECT_TRUE(ui().taskPanel->isFinish) << "no tasks: a victory passes the level";
+  EXPECT_TRUE(tilefall::gameState().tasks.isFinish) << "no tasks: a victory passes the level";
 
   // A level without a row: logged, and the panel keeps what it had.
   director().SetTask(901);

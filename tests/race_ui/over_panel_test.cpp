@@ -105,7 +105,7 @@ TEST_F(OverPanelTest, ThreeKeysOpenTheTreasureBoxes) {
 
 TEST_F(OverPanelTest, ContinueDoesNothingInTheFirstSecondOfAWin) {
   info()->Level = 2;
-  tasks().isFinish = true;
+  tilefall::gameState().tasks.isFinish = true;
   over().Show(true, 0);
   over().Click();
   EXPECT_TRUE(over().IsShown());

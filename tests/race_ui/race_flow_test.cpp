@@ -128,7 +128,7 @@ TEST_F(RaceFlowUi, ARaceFromTheStartTapToTheNextRaceThroughTheUi) {
   EXPECT_FALSE(hud().IsShown());
   const int level = info()->Level;
   const bool won = over().isWin;
-  const bool finished = tasks().isFinish;
+  const bool finished = tilefall::gameState().tasks.isFinish;
   EXPECT_TRUE(active("TaskPanel/Over") == won);
   if (won) {
     // Live after a second, the continue button shown by two seconds at the latest.

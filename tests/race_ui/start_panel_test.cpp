@@ -48,7 +48,7 @@ TEST_F(StartPanelTest, SetUpAppliesTheSavedSwitchesAndStartsTheMusic) {
   EXPECT_FALSE(director().isMusic);
   EXPECT_FALSE(director().bg->enabled());
   EXPECT_FALSE(s.speedUp->isOn());
-  EXPECT_FALSE(s.IsSpeedUp);
+  EXPECT_FALSE(tilefall::gameState().race.startBoost);
 }
 
 TEST_F(StartPanelTest, MusicAndEffectSwitchesApplyAndSave) {
@@ -107,11 +107,11 @@ TEST_F(StartPanelTest, EveryReturnClearsTheBoostedStart) {
   tilefall::StartPanel& s = start();
   tap("StartPanel/SpeedUpToggle");
   ASSERT_TRUE(s.speedUp->isOn());
-  EXPECT_TRUE(s.IsSpeedUp);
+  EXPECT_TRUE(tilefall::gameState().race.startBoost);
   s.Close();
   s.Show();
   EXPECT_FALSE(s.speedUp->isOn());
-  EXPECT_FALSE(s.IsSpeedUp);
+  EXPECT_FALSE(tilefall::gameState().race.startBoost);
   EXPECT_TRUE(s.IsShown());
 }
 
@@ -120,7 +120,7 @@ TEST_F(StartPanelTest, TheBoostButtonStartsTheLevelAfterItsAdvertisement) {
   ASSERT_FALSE(director().IsStartLevel);
   tap("StartPanel/SpeedUpButton");  // off Android the advertisement completes at once
   EXPECT_TRUE(director().IsStartLevel);
-  EXPECT_TRUE(start().IsSpeedUp);
+  EXPECT_TRUE(tilefall::gameState().race.startBoost);
   EXPECT_FALSE(start().IsShown());
   EXPECT_TRUE(hud().IsShown());
   EXPECT_TRUE(tasks().start->activeSelf());

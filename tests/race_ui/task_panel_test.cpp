@@ -13,7 +13,7 @@
 #include "engine/core/log.hpp"
 #include "engine/ui/slider.hpp"
 #include "engine/ui/text.hpp"
-#include "game/race/task_item.hpp"
+#include "game/ui/task_item.hpp"
 #include "ui_fixture.hpp"
 
 namespace uitest {
@@ -26,6 +26,8 @@ using tilefall::TaskInfo;
 using tilefall::TaskType;
 
 std::shared_ptr<TaskInfo> Row(int id) { return StaticData::Instance().GetTaskInfo(id); }
+
+tilefall::LevelTasks& Rules() { return tilefall::gameState().tasks; }
 
 std::string Text(const eng::Ref<eng::Text>& t) { return t ? t->text() : std::string("<none>"); }
 
@@ -48,8 +50,8 @@ TEST_F(TaskPanelTest, ProgressAddsUpOverAttemptsUntilEveryTaskIsMet) {
   t.SetTask({Row(205), Row(101)});
   for (int i = 0; i < 3; ++i) t.SendTaskInfo(TaskType::DiamondNumber, 1);
   t.SendTaskInfo(TaskType::Ranking, 2);
-  EXPECT_FALSE(t.isFinish);
-  EXPECT_THAT(t.isPassTaskList, testing::ElementsAre(false, false));
+  EXPECT_FALSE(Rules().isFinish);
+  EXPECT_THAT(Rules().isPassTaskList, testing::ElementsAre(false, false));
   EXPECT_EQ(Text(gameRow(0).progress), "3/5");
   tilefall::GameData::Instance().Save();  // the next save carries the progress
 
@@ -59,10 +61,10 @@ TEST_F(TaskPanelTest, ProgressAddsUpOverAttemptsUntilEveryTaskIsMet) {
   EXPECT_EQ(t.Present()->Ranking, 2);
   t.SendTaskInfo(TaskType::DiamondNumber, 1);
   t.SendTaskInfo(TaskType::DiamondNumber, 1);
-  EXPECT_FALSE(t.isFinish);
+  EXPECT_FALSE(Rules().isFinish);
   t.SendTaskInfo(TaskType::Ranking, 1);
-  EXPECT_TRUE(t.isFinish);
-  EXPECT_THAT(t.isPassTaskList, testing::ElementsAre(true, true));
+  EXPECT_TRUE(Rules().isFinish);
+  EXPECT_THAT(Rules().isPassTaskList, testing::ElementsAre(true, true));
 
   tilefall::GameData::Instance().Save();
   EXPECT_THAT(ArchiveText(), testing::HasSubstr("\"DiamondNumber\":5"));
@@ -118,7 +120,7 @@ TEST_F(TaskPanelTest, EachKindOfTaskIsJudgedAndShownByItsRule) {
     ASSERT_TRUE(task);
     t.SetTask({task});
     for (const auto& [type, value] : c.reports) t.SendTaskInfo(type, value);
-    EXPECT_EQ(t.isFinish, c.fulfilled);
+    EXPECT_EQ(Rules().isFinish, c.fulfilled);
     EXPECT_EQ(Text(overRow(0).progress), c.text);
     ASSERT_TRUE(overRow(0).slider);
     EXPECT_FLOAT_EQ(overRow(0).slider->value(), c.bar);
@@ -152,7 +154,7 @@ TEST_F(TaskPanelTest, RowsFollowTheLevelsTaskList) {
   StaticData::Instance().levelInfoDic.Add(level->ID, level);
   director().SetTask(9001);
   tilefall::TaskPanel& t = tasks();
-  ASSERT_EQ(t.taskInfos.size(), 2u);
+  ASSERT_EQ(Rules().taskInfos.size(), 2u);
   for (auto* list : {&t.startTaskItemList, &t.gameTaskItemList, &t.overTaskItemList}) {
     EXPECT_TRUE((*list)[0]->sceneObject().activeSelf());
     EXPECT_TRUE((*list)[1]->sceneObject().activeSelf());
@@ -165,7 +167,7 @@ TEST_F(TaskPanelTest, RowsFollowTheLevelsTaskList) {
   eng::LogCapture log;
   director().SetTask(9999);
   EXPECT_TRUE(log.contains("关卡信息为空"));
-  EXPECT_EQ(t.taskInfos.size(), 2u);
+  EXPECT_EQ(Rules().taskInfos.size(), 2u);
 
   // A level whose ids have no task rows has no tasks: a victory passes it.
   auto empty = std::make_shared<tilefall::LevelInfo>();
@@ -173,8 +175,8 @@ TEST_F(TaskPanelTest, RowsFollowTheLevelsTaskList) {
   empty->TaskID1 = empty->TaskID2 = empty->TaskID3 = 77777;
   StaticData::Instance().levelInfoDic.Add(empty->ID, empty);
   director().SetTask(9002);
-  EXPECT_TRUE(t.taskInfos.empty());
-  EXPECT_TRUE(t.isFinish);
+  EXPECT_TRUE(Rules().taskInfos.empty());
+  EXPECT_TRUE(Rules().isFinish);
   for (auto* list : {&t.startTaskItemList, &t.gameTaskItemList, &t.overTaskItemList})
     for (auto& row : *list) EXPECT_FALSE(row->sceneObject().activeSelf());
 }
@@ -183,13 +185,13 @@ TEST_F(TaskPanelTest, AMissingTaskRowIsLoggedAndSkipped) {
   tilefall::TaskPanel& t = tasks();
   t.SetTask({Row(101), Row(205)});
   t.SendTaskInfo(TaskType::Ranking, 1);
-  ASSERT_THAT(t.isPassTaskList, testing::ElementsAre(true, false));
-  t.taskInfos[0] = nullptr;
+  ASSERT_THAT(Rules().isPassTaskList, testing::ElementsAre(true, false));
+  Rules().taskInfos[0] = nullptr;
   eng::LogCapture log;
   t.SendTaskInfo(TaskType::DiamondNumber, 5);
   EXPECT_TRUE(log.contains("任务信息为空"));
-  EXPECT_THAT(t.isPassTaskList, testing::ElementsAre(true, true));  // the skipped entry keeps its value
-  EXPECT_TRUE(t.isFinish);
+  EXPECT_THAT(Rules().isPassTaskList, testing::ElementsAre(true, true));  // the skipped entry keeps its value
+  EXPECT_TRUE(Rules().isFinish);
 }
 
 TEST_F(TaskPanelTest, GroupsSwitchAroundTheRaceAndTheStartButtonReleasesTheRunners) {

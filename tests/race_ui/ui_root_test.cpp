@@ -8,7 +8,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/ui/panel_group.hpp"
-#include "game/race/task_item.hpp"
+#include "game/ui/task_item.hpp"
 #include "game/ui/randking_item.hpp"
 #include "game/ui/ranking_item.hpp"
 #include "ui_fixture.hpp"

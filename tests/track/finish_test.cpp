@@ -3,7 +3,7 @@
 
 #include "engine/physics/collider.hpp"
 #include "engine/render/camera.hpp"
-#include "game/race/task_panel.hpp"
+#include "game/ui/task_panel.hpp"
 #include "game/race/terminus.hpp"
 #include "game/ui/over_panel.hpp"
 #include "game/ui/ui_manager.hpp"

@@ -13,7 +13,7 @@
 #include "engine/physics/physics_body.hpp"
 #include "game/core/object_pool.hpp"
 #include "game/race/follow_tranget.hpp"
-#include "game/race/task_panel.hpp"
+#include "game/ui/task_panel.hpp"
 #include "game/ui/ui_manager.hpp"
 #include "track_fixture.hpp"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/race/spring.hpp"
-#include "game/race/task_panel.hpp"
+#include "game/ui/task_panel.hpp"
 #include "game/race/terminus.hpp"
 #include "game/ui/over_panel.hpp"
 #include "game/ui/ui_manager.hpp"

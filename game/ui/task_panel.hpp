@@ -1,8 +1,9 @@
 #pragma once
 // The level's tasks before the race (descriptions and the start button),
 // during it (live progress bars) and on the result screen (passed or failed).
-// Progress lives in the archive's progress record, so it adds up over
-// attempts; a level is passed only when every task is fulfilled at a victory.
+// The rules and the progress are the game state's (LevelTasks); this panel
+// lays out rows when the list changes and moves bars when a task is checked.
+// Its task calls are the same calls on the game state.
 
 #include <map>
 #include <memory>
@@ -10,8 +11,9 @@
 
 #include "engine/core/ref.hpp"
 #include "game/data/records.hpp"
-#include "game/race/show_task_type.hpp"
+#include "game/state/subscriptions.hpp"
 #include "game/ui/base_panel.hpp"
+#include "game/ui/show_task_type.hpp"
 
 namespace eng {
 class Button;
@@ -31,17 +33,12 @@ class TaskPanel : public BasePanel {
   std::vector<eng::Ref<TaskItem>> gameTaskItemList;
   eng::Ref<eng::SceneObject> over;
   std::vector<eng::Ref<TaskItem>> overTaskItemList;
-  // The current level's task rows (shared with the tables).
-  std::vector<std::shared_ptr<TaskInfo>> taskInfos;
-  // One per task: fulfilled.
-  std::vector<bool> isPassTaskList;
   // The result group's passed and failed marks.
   eng::Ref<eng::SceneObject> win;
   eng::Ref<eng::SceneObject> lose;
   // Task row (by identity) -> the in-race row and the result row showing it.
   std::map<const TaskInfo*, eng::Ref<TaskItem>> gameItemDic;
   std::map<const TaskInfo*, eng::Ref<TaskItem>> overItemDic;
-  bool isFinish = false;
   eng::Ref<eng::Button> startLevel;
 
   using BasePanel::Show;
@@ -49,7 +46,9 @@ class TaskPanel : public BasePanel {
   // Fields: "start", "game", "over", "win", "lose", "startLevel" ({"ref": ...}),
   // "startTaskItemList", "gameTaskItemList", "overTaskItemList" (lists of refs).
   void load(const eng::FieldReader& f) override;
+  void onCreate() override;
   void onStart() override;
+  void onDestroy() override;
 
   void SetTask(const std::vector<std::shared_ptr<TaskInfo>>& list);
   void SendTaskInfo(TaskType type, float taskValue);
@@ -65,10 +64,12 @@ class TaskPanel : public BasePanel {
   void StartLevel();
 
   // The progress record in use (the archive's).
-  const std::shared_ptr<TaskInfo>& Present() const { return present; }
+  const std::shared_ptr<TaskInfo>& Present() const;
 
  private:
-  std::shared_ptr<TaskInfo> present;
+  // Lays the rows out for the game state's task list.
+  void ShowTasks();
+  Subscriptions subscriptions_;
 };
 
 }  // namespace tilefall

@@ -1,4 +1,4 @@
-#include "game/race/task_item.hpp"
+#include "game/ui/task_item.hpp"
 
 #include <charconv>
 #include <string>
