@@ -9,6 +9,7 @@ packages=(
   libbullet-dev libsdl2-dev libsdl2-mixer-dev libfreetype-dev libpng-dev libgl-dev
   nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  openjdk-17-jdk-headless
   xvfb xauth
 )
 

@@ -19,4 +19,10 @@ std::size_t length(std::string_view s);
 // Whether the code point is drawn two columns wide (CJK ideographs, kana, hangul, full-width forms).
 bool isWide(char32_t cp);
 
+// UTF-16, the string form of Java and so of the Android host: characters past
+// the basic plane become surrogate pairs, NUL stays a character. Malformed
+// UTF-8 and unpaired surrogates become U+FFFD.
+std::u16string toUtf16(std::string_view s);
+std::string fromUtf16(std::u16string_view s);
+
 }  // namespace eng::utf8
