@@ -31,6 +31,8 @@ class AudioBackend {
   virtual void setVolume(std::uintptr_t voice, float volume) = 0;
   // Over whatever the source plays; one-shots overlap each other.
   virtual void playOneShot(std::uintptr_t voice, const AudioClip& clip, float volume) = 0;
+  // Holds everything that sounds, music and one-shots, where it is (the application is away).
+  virtual void setPaused(bool paused) = 0;
 };
 
 // What the silent backend saw, in order.
@@ -47,6 +49,8 @@ class RecordingAudio final : public AudioBackend {
   void stop(std::uintptr_t voice) override;
   void setVolume(std::uintptr_t voice, float volume) override;
   void playOneShot(std::uintptr_t voice, const AudioClip& clip, float volume) override;
+  void setPaused(bool paused) override { paused_ = paused; }
+  bool paused() const { return paused_; }
   const std::vector<AudioEvent>& events() const { return events_; }
   void clear() { events_.clear(); }
   int countOneShots(std::string_view clipPath) const;
@@ -56,6 +60,7 @@ class RecordingAudio final : public AudioBackend {
  private:
   std::vector<AudioEvent> events_;
   std::vector<std::uintptr_t> oneShotVoices_;
+  bool paused_ = false;
 };
 
 // The backend in use (a RecordingAudio until a platform installs another).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/audio/audio.hpp"
 #include "engine/core/asset_cache.hpp"
 #include "engine/core/context.hpp"
 #include "engine/core/fields.hpp"
@@ -451,6 +452,35 @@ void Engine::endOfFrame() {
     pendingScene_.clear();
     loadSceneNow(name);
   }
+}
+
+void Engine::enterBackground() {
+  if (inBackground_) return;
+  inBackground_ = true;
+  if (clock_) backgroundSince_ = clock_();
+  audioBackend().setPaused(true);
+  // A copy: a listener may remove itself.
+  const auto listeners = lifecycleListeners_;
+  for (const auto& [id, listener] : listeners) listener(true);
+}
+
+void Engine::enterForeground() {
+  if (!inBackground_) return;
+  inBackground_ = false;
+  // The time away is taken out of the real clock, so the next frame is an ordinary one.
+  if (clock_ && clockStart_ >= 0) clockStart_ += clock_() - backgroundSince_;
+  audioBackend().setPaused(false);
+  const auto listeners = lifecycleListeners_;
+  for (const auto& [id, listener] : listeners) listener(false);
+}
+
+int Engine::addLifecycleListener(std::function<void(bool background)> listener) {
+  lifecycleListeners_.emplace_back(nextLifecycleListener_, std::move(listener));
+  return nextLifecycleListener_++;
+}
+
+void Engine::removeLifecycleListener(int id) {
+  std::erase_if(lifecycleListeners_, [id](const auto& l) { return l.first == id; });
 }
 
 void Engine::runFrame() {

@@ -118,4 +118,10 @@ void MixerAudio::playOneShot(std::uintptr_t voice, const AudioClip& clip, float 
   }
 }
 
+// Paused channels keep their place; the background tracks go on from there.
+void MixerAudio::setPaused(bool paused) {
+  if (paused) Mix_Pause(-1);
+  else Mix_Resume(-1);
+}
+
 }  // namespace eng::platform

@@ -36,6 +36,7 @@ class MixerAudio final : public AudioBackend {
   void stop(std::uintptr_t voice) override;
   void setVolume(std::uintptr_t voice, float volume) override;
   void playOneShot(std::uintptr_t voice, const AudioClip& clip, float volume) override;
+  void setPaused(bool paused) override;
 
  private:
   MixerAudio() = default;

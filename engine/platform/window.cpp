@@ -206,8 +206,12 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
   while (!engine->quitRequested()) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) {
+      if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING) {
         engine->quit();
+      } else if (e.type == SDL_APP_WILLENTERBACKGROUND) {
+        engine->enterBackground();
+      } else if (e.type == SDL_APP_DIDENTERFOREGROUND) {
+        engine->enterForeground();
       } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         applySize();
       } else if (e.type == SDL_APP_WILLENTERBACKGROUND ||
@@ -225,6 +229,12 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
       }
     }
     if (engine->quitRequested()) break;
+    // Away from the screen nothing runs or draws (the surface may be gone) until it comes back.
+    if (engine->inBackground()) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = seconds();
+      continue;
+    }
     if (!shot) {
       // A size change does not always come with its event (leaving fullscreen on some
       // window managers): the picture follows the drawable, checked every frame.
