@@ -459,9 +459,7 @@ void Engine::enterBackground() {
   inBackground_ = true;
   if (clock_) backgroundSince_ = clock_();
   audioBackend().setPaused(true);
-  // A copy: a listener may remove itself.
-  const auto listeners = lifecycleListeners_;
-  for (const auto& [id, listener] : listeners) listener(true);
+  leaveForeground();
 }
 
 void Engine::enterForeground() {
@@ -470,17 +468,6 @@ void Engine::enterForeground() {
   // The time away is taken out of the real clock, so the next frame is an ordinary one.
   if (clock_ && clockStart_ >= 0) clockStart_ += clock_() - backgroundSince_;
   audioBackend().setPaused(false);
-  const auto listeners = lifecycleListeners_;
-  for (const auto& [id, listener] : listeners) listener(false);
-}
-
-int Engine::addLifecycleListener(std::function<void(bool background)> listener) {
-  lifecycleListeners_.emplace_back(nextLifecycleListener_, std::move(listener));
-  return nextLifecycleListener_++;
-}
-
-void Engine::removeLifecycleListener(int id) {
-  std::erase_if(lifecycleListeners_, [id](const auto& l) { return l.first == id; });
 }
 
 void Engine::runFrame() {

@@ -115,14 +115,12 @@ class Engine {
 
   // The application left the screen (a phone's home key, a call) or came
   // back, as the windowed loop reports it on the main thread. Away, the loop
-  // runs no frames: the audio is paused, listeners save what must not be
-  // lost, and the clock is held, so the game resumes where it stood.
+  // runs no frames: the systems are told they leave the foreground (and save
+  // what must not be lost), the audio is paused and the clock is held, so the
+  // game resumes where it stood.
   void enterBackground();
   void enterForeground();
   bool inBackground() const { return inBackground_; }
-  // Called with true on going to the background and false on coming back.
-  int addLifecycleListener(std::function<void(bool background)> listener);
-  void removeLifecycleListener(int id);
   // At the end of this frame, once destroyed objects are gone, the asset
   // caches drop what nothing holds any more.
   void releaseUnusedAssets() { releaseAssets_ = true; }
@@ -201,8 +199,6 @@ class Engine {
   double clockStart_ = -1;
   double backgroundSince_ = 0;  // clock reading when the application went away
   bool inBackground_ = false;
-  std::vector<std::pair<int, std::function<void(bool)>>> lifecycleListeners_;
-  int nextLifecycleListener_ = 1;
   int screenWidth_, screenHeight_;
   bool quitRequested_ = false;
   bool releaseAssets_ = false;

@@ -214,8 +214,7 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
         engine->enterForeground();
       } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         applySize();
-      } else if (e.type == SDL_APP_WILLENTERBACKGROUND ||
-                 (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)) {
+      } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
         engine->leaveForeground();
       } else if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat && !shot) {
         fullscreen = !fullscreen;

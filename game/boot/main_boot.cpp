@@ -3,7 +3,6 @@
 #include "engine/core/engine.hpp"
 #include "game/boot/save_watch.hpp"
 #include "game/bridge/ad_control.hpp"
-#include "game/data/game_data.hpp"
 #include "game/data/static_data.hpp"
 #include "game/race/battle_manager.hpp"
 #include "game/ui/exit_panel.hpp"
@@ -17,14 +16,7 @@ void Main::onCreate() {
   e.input().multiTouchEnabled = false;
   // A phone would also be told never to dim the screen; the desktop has no such setting.
   e.time().targetFrameRate = 60;
-  // Going to the background may be the last the game sees of the process:
-  // the archive is written then, task progress with it.
-  lifecycleListener_ = e.addLifecycleListener([](bool background) {
-    if (background) GameData::Instance().Save();
-  });
 }
-
-void Main::onDestroy() { engine().removeLifecycleListener(lifecycleListener_); }
 
 void Main::onStart() {
   BattleManager::Instance().StartGame();

@@ -11,10 +11,6 @@ class Main : public eng::Component {
   void onCreate() override;
   void onStart() override;
   void onFrame() override;
-  void onDestroy() override;
-
- private:
-  int lifecycleListener_ = 0;
 };
 
 }  // namespace tilefall

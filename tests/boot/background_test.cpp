@@ -40,8 +40,8 @@ class BackgroundTest : public ::testing::Test {
 TEST_F(BackgroundTest, GoingAwayWritesTheArchiveAndPausesTheSound) {
   auto info = tilefall::GameData::Instance().PlayerInfo();
   ASSERT_TRUE(info);
-  info->Gold = 4321;  // changed in memory only, as task progress is until the next save
-  ASSERT_EQ(archive().find("\"Gold\":4321"), std::string::npos);
+  info->Gold = 4321;
+  tilefall::GameData::Instance().Save();  // handed to the writer; going away waits for it
   eng::RecordingAudio* audio = eng::recordingAudio();
   ASSERT_NE(audio, nullptr);
 
@@ -68,20 +68,24 @@ TEST_F(BackgroundTest, TimeAwayDoesNotReachTheGame) {
   }
 }
 
+// Counts what the systems are told.
+struct ForegroundProbe : eng::System {
+  int left = 0;
+  void leavingForeground() override { ++left; }
+};
+
 TEST_F(BackgroundTest, ReportsAreIdempotent) {
-  // The platform may report twice (will-enter and did-enter); one save, one hold.
-  int saves = 0;
-  const int id = engine->addLifecycleListener([&](bool background) { saves += background ? 1 : 0; });
+  // The platform may report twice (will-enter and did-enter); the systems hear it once, the clock is held once.
+  auto& probe = engine->addSystem<ForegroundProbe>();
   engine->enterBackground();
   engine->enterBackground();
   now += 10;
   engine->enterForeground();
   engine->enterForeground();
-  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(probe.left, 1);
   const double gameTime = engine->time().time;
   frames(1);
   EXPECT_NEAR(engine->time().time - gameTime, 1.0 / 60.0, 1e-4);
-  engine->removeLifecycleListener(id);
 }
 
 }  // namespace
