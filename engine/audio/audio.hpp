@@ -32,7 +32,7 @@ class AudioBackend {
   // Over whatever the source plays; one-shots overlap each other.
   virtual void playOneShot(std::uintptr_t voice, const AudioClip& clip, float volume) = 0;
   // Holds everything that sounds, music and one-shots, where it is (the application is away).
-  virtual void setPaused(bool paused) = 0;
+  virtual void setPaused(bool /*paused*/) {}
 };
 
 // What the silent backend saw, in order.
