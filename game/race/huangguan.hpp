@@ -1,5 +1,6 @@
 #pragma once
-// The crown: floats 1.5 above the bone of the runner leading the race.
+// The crown: floats 1.5 above the bone of the runner leading the race, and
+// is hidden while it has no runner to follow.
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
@@ -17,6 +18,11 @@ class Huangguan : public eng::Component {
 
   void SetTarget(eng::SceneObject* target);
   void onLateFrame() override;
+  bool IsShown() const { return shown_; }
+
+ private:
+  void Show(bool shown);
+  bool shown_ = true;  // as the template is made
 };
 
 }  // namespace tilefall

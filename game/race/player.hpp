@@ -72,6 +72,14 @@ class Player : public eng::Component {
   float isExitTime = 0;  // seconds without ground under the counting rule
   float mouse_x = 0;
   float mouse_y = 0;
+  // A bump's push: the sideways velocity the explosion force gave the main
+  // body in its one step. The velocity step adds it to what it sets and lets
+  // it fade, so the push shows instead of being overwritten the next frame.
+  eng::Vec3 pushVelocity{};
+  // Pushed: the force acts in the next physics step, and the velocity step after it reads the push.
+  bool isPushArmed = false;
+  bool isMeasuringPush = false;
+  eng::Vec3 drivenVelocity{};    // the velocity the last velocity step set
 
   // Engine hooks.
   void load(const eng::FieldReader& f) override;
@@ -112,6 +120,10 @@ class Player : public eng::Component {
   void LoseUpdate();
   // On the track: turns the hips, upright, toward the horizontal part of `velocity`.
   void FaceUpdate(eng::Vec3 velocity);
+  // Reads a new bump's push, or lets the last one fade.
+  void TakePush(const eng::PhysicsBody& body);
+  // Sets the main body's velocity: `velocity` plus the push.
+  void Drive(eng::PhysicsBody& body, eng::Vec3 velocity);
 
   // AI.
   void AIUpdate();

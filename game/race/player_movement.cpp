@@ -37,7 +37,9 @@ constexpr float kGoldInterval = 0.1f;
 // toward where the runner goes: about a third of a second to turn round.
 constexpr float kFaceTurn = 0.15f;
 constexpr float kFaceMinSpeed = 1;
-constexpr std::size_t kMaxBones = 8;  // direct children of the hips kept in place while it turns  // slower than this the heading is noise
+constexpr std::size_t kMaxBones = 8;
+constexpr float kPushKeep = 0.9772f;  // per frame: a bump's push halves in half a second
+constexpr float kPushGone = 0.05f;    // units per second below which the push is dropped  // direct children of the hips kept in place while it turns  // slower than this the heading is noise
 
 // How many tiles ahead the runner steers by, from its speed.
 int LookAhead(float speed) {
@@ -72,6 +74,10 @@ void Player::onStart() {
 
 void Player::onPhysicsStep() {
   if (!isPendZuang) isPendZuang = true;
+  if (isPushArmed) {
+    isPushArmed = false;
+    isMeasuringPush = true;
+  }
 }
 
 void Player::onFrame() {
@@ -174,7 +180,10 @@ void Player::OpenRigidbodysUseGravity() {
 }
 
 void Player::AddPower(float power, eng::Vec3 powerDir) {
-  if (eng::PhysicsBody* body = rigidbody.get()) body->addExplosionForce(power * 10, powerDir, 2);
+  if (eng::PhysicsBody* body = rigidbody.get()) {
+    body->addExplosionForce(power * 10, powerDir, 2);
+    isPushArmed = true;
+  }
   isPendZuang = false;
 }
 
@@ -275,13 +284,14 @@ void Player::MoveUpdate() {
   if (!isMove) return;
   eng::PhysicsBody* body = rigidbody.get();
   const float dt = engine().time().deltaTime;
+  if (body) TakePush(*body);
 
   if (!body) {
     // A runner template without a body on hips: nothing to drive.
   } else if (isExitCube) {
     lookDir_forward = eng::Quat::axisAngle(eng::Vec3::up(), leftSpeed * dt) * lookDir_forward;
     const float vy = isJump ? kJumpSpeed : std::clamp(body->velocity().y + upSpeed * 0.1f, -80.0f, -20.0f);
-    body->setVelocity({lookDir_forward.x * speed, vy, lookDir_forward.z * speed});
+    Drive(*body, {lookDir_forward.x * speed, vy, lookDir_forward.z * speed});
     if (FollowTranget* rig = cameraPos.get()) {
       // About the world's up axis, as the heading turns: about the tilted
       // root's own up axis the turn would tip the camera sideways.
@@ -309,11 +319,28 @@ void Player::MoveUpdate() {
     const eng::Vec3 f = t->forward();
     const eng::Vec3 r = t->right();
     const eng::Vec3 v2{f.x * speed + r.x * leftSpeed, vy, f.z * speed + r.z * leftSpeed};
-    body->setVelocity(v2);
+    Drive(*body, v2);
     FaceUpdate(v2);
   }
 
   if (isAI) leftSpeed = 0;  // AI runners never steer sideways
+}
+
+void Player::TakePush(const eng::PhysicsBody& body) {
+  if (isMeasuringPush) {
+    // The physics step since the last velocity step added the push to what that step set.
+    const eng::Vec3 v = body.velocity();
+    pushVelocity = {v.x - drivenVelocity.x, 0, v.z - drivenVelocity.z};
+    isMeasuringPush = false;
+    return;
+  }
+  pushVelocity = pushVelocity * kPushKeep;
+  if (pushVelocity.length() < kPushGone) pushVelocity = {};
+}
+
+void Player::Drive(eng::PhysicsBody& body, eng::Vec3 velocity) {
+  drivenVelocity = velocity;
+  body.setVelocity(velocity + pushVelocity);
 }
 
 void Player::FaceUpdate(eng::Vec3 velocity) {

@@ -273,6 +273,35 @@ TEST_F(RunnerOnTrack, ABumpPushesOnceAStepAndTheRunnerCanBePushedAgainNextStep) 
   EXPECT_GT(p.rigidbody->velocity().x, 0.5f) << "pushed away from the point";
 }
 
+// A bump's push outlasts the frame: the velocity step carries it and lets it
+// fade, so a boosted bump shoves the other runner well aside.
+TEST_F(RunnerOnTrack, ABumpShovesTheRunnerAsideAndThePushFades) {
+  struct Case {
+    float power;        // as the bump gives it: the bumping runner's speed x 1.5, or x 5 when boosted
+    float least, most;  // how far aside after a second
+  };
+  for (const Case c : {Case{10 * 1.5f, 0.2f, 0.8f}, Case{15 * 5, 1.5f, 4}, Case{0, -0.01f, 0.01f}}) {
+    Player& ai = bodyRunner(5, 17, true);
+    ai.rigidbody.reset(ai.hips->getComponent<eng::PhysicsBody>());
+    // As the runner templates' hips: heavier than the rest, sliding without friction.
+    ai.hips->getComponent<eng::PhysicsBody>()->setMass(4);
+    ai.hips->getComponent<eng::CapsuleShape>()->setFriction(0);
+    frames(1);
+    ai.StartLevel();
+    frames(5);
+    const float x0 = ai.hips->position().x;
+    if (c.power > 0) ai.AddPower(c.power, ai.hips->position() + eng::Vec3{-0.35f, 0, 0});
+    frames(60);
+    const float aside = ai.hips->position().x - x0;
+    EXPECT_GE(aside, c.least) << c.power;
+    EXPECT_LE(aside, c.most) << c.power;
+    frames(180);
+    EXPECT_LT(ai.pushVelocity.length(), 0.1f) << c.power << ": the push fades";
+    engine->destroy(ai.sceneObject());
+    frames(1);
+  }
+}
+
 TEST_F(RunnerOnTrack, SpringJumpLastsHalfASecondOfGameTime) {
   Player& p = bodyRunner(5, 10);
   frames(1);

@@ -80,21 +80,27 @@ TEST_F(Pads, ASpringThrowsTheHumanOnceEveryTwoSeconds) {
   EXPECT_TRUE(human.isJump) << "armed again";
 }
 
-TEST_F(Pads, TheCrownFloatsAboveItsTargetAndStaysWhenTheTargetIsGone) {
+TEST_F(Pads, TheCrownFloatsAboveItsTargetAndIsHiddenWithoutOne) {
   tilefall::Huangguan& crown = *Piece("Prefabs/Huangguan").getComponent<tilefall::Huangguan>();
+  ASSERT_GT(crown.sceneObject().childCount(), 0u);
+  const eng::SceneObject& part = crown.sceneObject().child(0);
   crown.sceneObject().setPosition({1, 2, 3});
   frames(1);
   EXPECT_EQ(crown.sceneObject().position(), (eng::Vec3{1, 2, 3})) << "no target: it stays";
+  EXPECT_FALSE(crown.IsShown());
+  EXPECT_FALSE(part.activeInHierarchy()) << "not lying at the start before anybody leads";
   Player& runner = Runner(true, {5, 0, 5});
   crown.SetTarget(runner.hips.get());
   frames(1);
   const eng::Vec3 above = runner.hips->position() + eng::Vec3{0, 1.5f, 0};
   EXPECT_LT((crown.sceneObject().position() - above).length(), 1e-4f);
+  EXPECT_TRUE(part.activeInHierarchy());
   engine->destroy(runner.sceneObject());
   frames(1);
   const eng::Vec3 last = crown.sceneObject().position();
   frames(3);
   EXPECT_EQ(crown.sceneObject().position(), last);
+  EXPECT_FALSE(part.activeInHierarchy()) << "not hanging where the last leader was";
 }
 
 class Bumps : public PiecesTest {
