@@ -8,7 +8,9 @@
 #include <string>
 
 #include "app/autoplay.hpp"
+#include "app/film_strip.hpp"
 #include "app/trace_image.hpp"
+#include "engine/platform/png_io.hpp"
 #include "engine/platform/window.hpp"
 #include "engine/ui/ui_driver.hpp"
 #include "game/effects/fps.hpp"
@@ -125,6 +127,13 @@ int main(int argc, char** argv) {
   app.add_option("--screenshot", window.screenshot, "Write a PNG of frame --at-frame and exit (offscreen, fixed frames)");
   app.add_option("--at-frame", window.screenshotFrame, "The frame --screenshot takes (default 1)")
       ->check(WholeNumberFrom(1));
+  std::string filmStrip;
+  int filmEvery = 60;
+  app.add_option("--film-strip", filmStrip,
+                 "Draw every --every-th frame offscreen into one contact-sheet PNG (fixed frames; with --autoplay "
+                 "it ends 2 s after the races)");
+  app.add_option("--every", filmEvery, "With --film-strip: frames between pictures (default 60: a second)")
+      ->check(WholeNumberFrom(1));
   app.add_flag("--render-stats", window.printStats, "With a window: print draw calls, triangles and frame times");
   std::vector<std::string> taps;
   app.add_option("--tap", taps, "Tap a UI element at a frame, as FRAME:PATH (UIRoot/StartPanel/Shop); repeatable");
@@ -134,7 +143,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tilefall: --size wants WIDTHxHEIGHT, for example 540x960\n");
     return 2;
   }
-  if (headless && !window.screenshot.empty()) {
+  if (headless && !(window.screenshot.empty() && filmStrip.empty())) {
     std::fprintf(stderr, "tilefall: --screenshot draws, so it needs a display; leave out --headless\n");
     return 2;
   }
@@ -158,7 +167,7 @@ int main(int argc, char** argv) {
   if (const int status = tilefall::claimDataDir(options.dataDir)) return status;
   if (autoplay.level > 0) std::filesystem::remove(options.dataDir / "persistentInfo.json");
   if (!headless) {
-    if (auto problem = eng::platform::displayProblem(!window.screenshot.empty())) {
+    if (auto problem = eng::platform::displayProblem(!window.screenshot.empty() || !filmStrip.empty())) {
       std::fprintf(stderr,
                    "tilefall: no display for a window (%s); run headless instead: "
                    "--headless [--frames N] [--seed N] [--data-dir DIR] [--autoplay [--races N] [--report FILE]]\n",
@@ -189,6 +198,15 @@ int main(int argc, char** argv) {
     bool driverDone = false;
     eng::platform::WindowedRun run;
     run.frameLimit = frames;
+    tilefall::FilmStrip film(4, 10);
+    std::int64_t filmEnd = -1;  // the frame after which the strip ends
+    if (!filmStrip.empty()) {
+      window.offscreenFrames = true;
+      run.drawFrame = [&](std::int64_t f) { return f % filmEvery == 0; };
+      run.frameDrawn = [&](const eng::Engine& e, int w, int h, const std::vector<std::uint8_t>& px) {
+        film.add(w, h, px, e.time().time);
+      };
+    }
     run.makeEngine = [&] {
       auto engine = tilefall::launch(options);
       if (showFps) tilefall::AddFrameRateOverlay(*engine);
@@ -200,6 +218,7 @@ int main(int argc, char** argv) {
         while (nextTap < tapList.size() && tapList[nextTap].first <= engine.time().frameCount + 1 && tapper->idle())
           tapper->tap(tapList[nextTap++].second);
       }
+      if (driverDone && filmEnd >= 0) return engine.time().frameCount < filmEnd;
       if (!autoplay.enabled || driverDone) return true;
       if (!driver) {
         if (autoplay.level > 0) {
@@ -216,9 +235,17 @@ int main(int argc, char** argv) {
       }
       // The races played: a screenshot still waits for its frame, on the result panel.
       driverDone = !driver->step();
-      return !driverDone || !window.screenshot.empty();
+      if (driverDone && !filmStrip.empty()) filmEnd = engine.time().frameCount + 120;
+      return !driverDone || !window.screenshot.empty() || !filmStrip.empty();
     };
-    return eng::platform::runWindowed(window, run);
+    const int status = eng::platform::runWindowed(window, run);
+    if (filmStrip.empty() || status != 0) return status;
+    eng::platform::Pixels sheet{film.width(), film.height(), film.sheet()};
+    if (auto error = eng::platform::writePng(filmStrip, sheet); !error.empty()) {
+      std::fprintf(stderr, "tilefall: %s\n", error.c_str());
+      return 2;
+    }
+    return 0;
   }
 
   auto engine = tilefall::launch(options);

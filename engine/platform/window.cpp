@@ -120,7 +120,9 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
     std::fprintf(stderr, "tilefall: cannot open a window: %s\n", SDL_GetError());
     return 2;
   }
-  const bool shot = !options.screenshot.empty();
+  const bool frames = options.offscreenFrames;
+  // Either kind of offscreen run: a hidden window, no audio, fixed frames.
+  const bool shot = !options.screenshot.empty() || frames;
 #if TILEFALL_GLES
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -252,14 +254,19 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
     if (run.beforeFrame && !run.beforeFrame(*engine)) break;
 
     const std::int64_t next = engine->time().frameCount + 1;
-    renderer->drawing = !shot || next == options.screenshotFrame;
+    renderer->drawing = !shot || (frames ? run.drawFrame && run.drawFrame(next) : next == options.screenshotFrame);
     const double begin = seconds();
     engine->runFrame();
     const double frameMs = (seconds() - begin) * 1000.0;
     // The first second loads shaders, pictures and glyphs; the figures are of steady frames after it.
     if (renderer->drawing && (shot || engine->time().frameCount > 60)) figures.add(frameMs, renderer->stats());
 
-    if (shot && engine->time().frameCount >= options.screenshotFrame) {
+    if (frames && renderer->drawing && run.frameDrawn) {
+      Pixels px;
+      renderer->readPixels(px);
+      run.frameDrawn(*engine, px.width, px.height, px.rgba);
+    }
+    if (shot && !frames && engine->time().frameCount >= options.screenshotFrame) {
       Pixels px;
       renderer->readPixels(px);
       if (auto err = writePng(options.screenshot, px); !err.empty()) {
@@ -278,7 +285,7 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
     }
     if (run.frameLimit > 0 && engine->time().frameCount >= run.frameLimit) break;
   }
-  if (shot && engine->time().frameCount < options.screenshotFrame) {
+  if (shot && !frames && engine->time().frameCount < options.screenshotFrame) {
     std::fprintf(stderr, "tilefall: the run ended at frame %lld, before frame %lld\n",
                  static_cast<long long>(engine->time().frameCount), static_cast<long long>(options.screenshotFrame));
     status = 2;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/engine.hpp"
 
@@ -28,6 +29,9 @@ struct WindowOptions {
   std::string screenshot;     // when set: write frame `screenshotFrame` to this PNG and stop
   std::int64_t screenshotFrame = 1;
   bool scriptedInput = false;  // keep the engine's own input source (a built-in player drives the game)
+  // Like a screenshot run (offscreen, fixed frames), but drawing the frames
+  // `WindowedRun::drawFrame` asks for and handing each to `WindowedRun::frameDrawn`.
+  bool offscreenFrames = false;
   bool printStats = false;     // print draw calls, triangles and frame times at the end
 };
 
@@ -41,6 +45,9 @@ struct WindowedRun {
   // Called before every frame; false ends the run.
   std::function<bool(Engine&)> beforeFrame;
   std::int64_t frameLimit = 0;  // 0: until the game quits or the window closes
+  // With `WindowOptions::offscreenFrames`: whether to draw the coming frame, and what was drawn.
+  std::function<bool(std::int64_t frame)> drawFrame;
+  std::function<void(const Engine&, int width, int height, const std::vector<std::uint8_t>& rgba)> frameDrawn;
 };
 
 // Runs until the game quits, the window closes or a limit is reached; the process exit code.
