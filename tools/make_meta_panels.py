@@ -25,9 +25,9 @@ from ui_template import image, node, rect, ref
 WHITE = "#ffffff"
 INK = "#3b3355"
 DIM = "#140f26c8"
-# Over another panel (the boxes and the skin unlock open over the result):
-# dark enough that the panel below does not read through.
-DIM_OVER_PANEL = "#140f26f4"
+# Over another panel (the shop opens over the start panel, the boxes and the
+# skin unlock over the result): solid, so the panel below does not read through.
+DIM_OVER_PANEL = "#140f26ff"
 CURRENCY_ICON = {0: "icon_diamond", 1: "icon_gold", 2: "icon_crown"}  # by PriceType
 FLAGS = {"IsSelect": False, "IsShow": False}
 
@@ -128,7 +128,7 @@ def shop_panel(rows):
         balance("Crown", "icon_crown", (0.5, 1), (330, -210)),
         button("Close", "cross", None, (1, 1), (-90, -90), (110, 110)),
         grid,
-    ])
+    ], dim=DIM_OVER_PANEL)
 
 
 # -------------------------------------------------------------- skin unlock

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots with the game itself: start panel, race,
-# result, skin shop, treasure boxes and the skin unlock offer, at 540x960, under Xvfb when there is
-# no display. Every run replays exactly (fixed frames, seed 1, the built-in
-# player), so the pictures change only when the game does.
+# result, skin shop, treasure boxes and the skin unlock offer, at 540x960 (or
+# another size), under Xvfb when there is no display.
+# Every run replays exactly (fixed frames, seed 1, the built-in player), so the
+# pictures change only when the game does.
 #
-#   tools/make_screenshots.sh [build/tilefall] [docs/screenshots]
+#   tools/make_screenshots.sh [build/tilefall] [docs/screenshots] [WIDTHxHEIGHT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe=${1:-build/tilefall}
 out=${2:-docs/screenshots}
+size=${3:-540x960}
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,7 +23,7 @@ shot() {  # name frame archive-edits [options...]
   # A returning player (no first-play guide), with the archive edits asked for.
   "$exe" --headless --scene Main --data-dir "$data" --frames 2 >/dev/null 2>&1
   sed -i "s/\"First\":true/\"First\":false/; $edits" "$data/persistentInfo.json"
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$exe" --scene Main --seed 1 --data-dir "$data" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$exe" --scene Main --seed 1 --data-dir "$data" --size "$size" \
     --screenshot "$out/$name.png" --at-frame "$frame" "$@" >"$work/$name.log" 2>&1 ||
     { cat "$work/$name.log" >&2; exit 1; }
   echo "$out/$name.png"

@@ -3,7 +3,8 @@
 
 The template is data: edit it by hand if you like, or change this script and
 run it again (the output is stable). Layout units are canvas units of a
-1080 x 1920 reference screen, scaled to the real screen by width.
+1080 x 1920 reference screen, fitted inside the real screen (the short side
+decides; extra room goes to the edges the elements are anchored to).
 
     python3 tools/make_ui_root.py [assets-folder]
 """
@@ -17,6 +18,10 @@ from ui_template import image, node, ref
 
 WHITE = "#ffffff"
 INK = "#3b3355"
+# Backdrops are plain, even colours over the whole screen: the result's is solid
+# (the race behind it would show through in bands); the guide's leaves the track in sight.
+DIM_RESULT = "#140f26ff"
+DIM_GUIDE = "#140f26b4"
 
 
 def rect(*args, **kwargs):
@@ -154,7 +159,7 @@ def game_panel():
         node("Content", [rect(amin=[0, 1], amax=[1, 1], pivot=[0.5, 1], size=[0, 900]),
                          {"type": "VerticalStack", "spacing": 8, "paddingTop": 10, "paddingBottom": 10}], rank_rows()),
     ])
-    guide = node("Guide", [rect(stretch=True), image("panel_dark.png", raycast=True)], [
+    guide = node("Guide", [rect(stretch=True), image(color=DIM_GUIDE, raycast=True)], [
         node("Arrow", [rect(anchor=[1, 0], size=[140, 140], pos=[-190, 520]), image("guide_arrow.png", raycast=False)]),
         label("Text", "按住加速按钮冲刺！", 56, anchor=(0.5, 0.5), pos=(0, 200), box=(900, 90)),
         button("CloseGuide", "btn_green.png", "知道了", anchor=(0.5, 0.5), pos=(0, -20), box=(380, 140)),
@@ -216,7 +221,7 @@ def over_panel():
         "progress": ref(o + "Win/Unlock/Fill"), "progressText": ref(o + "Win/Unlock/Percent"),
     }
     return panel_object("OverPanel", "OverPanel", False, fields, [
-        node("Dim", [rect(stretch=True), image("panel_dark.png", raycast=True)]),
+        node("Dim", [rect(stretch=True), image(color=DIM_RESULT, raycast=True)]),
         win,
         lose,
         node("Reward", [rect(anchor=[0.5, 0.5], size=[320, 110], pos=[0, 110]), image("label_bg.png", raycast=False)], [
@@ -302,11 +307,14 @@ def main():
          "overPanel": ref("OverPanel"), "taskPanel": ref("TaskPanel"), "shopPanel": ref("ShopPanel"),
          "skinPanel": ref("SkinPanel"), "treasureBoxPanel": ref("TreasureBoxPanel"), "exitPanel": ref("ExitPanel")},
     ], [
-        # Drawn in this order: overlays (shop, unlock, boxes, exit) above the start and result panels.
+        # Drawn in this order. The task cards lie above the result's backdrop and below the
+        # HUD, so the first-play guide's backdrop (in the HUD, under the boost button it
+        # points at) covers the race's card; the HUD is closed while the result shows.
+        # The overlays (shop, unlock, boxes, exit) lie above everything.
         start_panel(),
-        game_panel(),
         over_panel(),
         task_panel(),
+        game_panel(),
         {"name": "ShopPanel", "template": "Prefabs/Scene/ShopPanel"},
         {"name": "SkinPanel", "template": "Prefabs/Scene/SkinPanel"},
         {"name": "TreasureBoxPanel", "template": "Prefabs/Scene/TreasureBoxPanel"},

@@ -80,20 +80,47 @@ SKIN = ["#ffe0bd", "#f1c27d", "#e0ac69", "#c68642", "#8d5524", "#ffdbac"]
 HAIR = ["#2b2b2b", "#5a3825", "#a0522d", "#e0b050", "#d9480f", "#7048e8", "#1c7ed6", "#f06595"]
 
 
-def button(path, w, h, base):
-    c = Picture(w, h)
-    r = h * 0.42
-    c.paint(rounded(2, 0, w - 2, h - 6, r), shade(base, -0.35))       # rim underneath
-    c.paint(rounded(2, 6, w - 2, h - 1, r), base)                     # face
-    c.paint(rounded(10, h * 0.55, w - 10, h - 6, r * 0.6), shade(base, 0.3))  # glossy top
-    c.save(path)
+# Frames, buttons and labels are nine-slice sprites: the picture at SLICE_SCALE
+# times its size in canvas units, and a description beside it that keeps the
+# corners at their size however the element stretches, so they stay round and
+# sharp on every screen up to SLICE_SCALE times the 1080 x 1920 reference.
+SLICE_SCALE = 2
 
 
-def panel(path, w, h, face, border):
-    c = Picture(w, h)
-    c.paint(rounded(0, 0, w, h, 28), border)
-    c.paint(rounded(6, 6, w - 6, h - 6, 22), face)
-    c.save(path)
+def sliced(out, name, w, h, border, draw):
+    """Draws `name`@2x.png (w x h canvas units) with draw(picture, scale) and writes
+    `name`.sprite.json, which names it and keeps `border` canvas units at each edge."""
+    s = SLICE_SCALE
+    c = Picture(w * s, h * s)
+    draw(c, s)
+    picture = "%s@%dx" % (name, s)
+    c.save(os.path.join(out, picture + ".png"))
+    description = '{"texture": "Textures/UI/%s", "border": [%d, %d, %d, %d], "pixelsPerUnit": %d}\n' % (
+        picture, border * s, border * s, border * s, border * s, s)
+    with open(os.path.join(out, name + ".sprite.json"), "w") as f:
+        f.write(description)
+
+
+def button(out, name, base):
+    # 160 x 150: two rounded ends and a little middle. The edges reach past every curve
+    # (face and rim are offset by 6, their straight sides share only y 69..81), so the
+    # stretched middle is the same in every row; the gloss stays inside the top edge.
+    w, h, border = 160, 150, 70
+
+    def draw(c, s):
+        W, H, r = w * s, h * s, h * 0.42 * s
+        c.paint(rounded(2 * s, 0, W - 2 * s, H - 6 * s, r), shade(base, -0.35))          # rim underneath
+        c.paint(rounded(2 * s, 6 * s, W - 2 * s, H - 1 * s, r), base)                    # face
+        c.paint(rounded(10 * s, H * 0.57, W - 10 * s, H - 6 * s, r * 0.6), shade(base, 0.3))  # glossy top
+    sliced(out, name, w, h, border, draw)
+
+
+def panel(out, name, w, h, face, border, radius=28, rim=6):
+    def draw(c, s):
+        W, H = w * s, h * s
+        c.paint(rounded(0, 0, W, H, radius * s), border)
+        c.paint(rounded(rim * s, rim * s, W - rim * s, H - rim * s, (radius - rim) * s), face)
+    sliced(out, name, w, h, radius + 2, draw)
 
 
 ROW_COLORS = ["#ffb938", "#5aa9e6", "#ff7b7b", "#51cf66", "#9775fa", "#ff922b", "#22b8cf", "#f06595", "#94d82d",
@@ -364,14 +391,13 @@ def main():
     bolt(os.path.join(out, "btn_speedup.png"), rgb("#ff922b"))
     round_plate(os.path.join(out, "cd_mask.png"), (0.1, 0.1, 0.2, 0.55))
     round_plate(os.path.join(out, "frame_round.png"), WHITE)
-    button(os.path.join(out, "btn_green.png"), 256, 96, rgb("#51cf66"))
-    button(os.path.join(out, "btn_yellow.png"), 256, 96, rgb("#fcc419"))
-    button(os.path.join(out, "btn_blue.png"), 256, 96, rgb("#339af0"))
-    button(os.path.join(out, "btn_red.png"), 256, 96, rgb("#ff6b6b"))
-    button(os.path.join(out, "btn_purple.png"), 256, 96, rgb("#9775fa"))
-    panel(os.path.join(out, "panel.png"), 256, 256, rgb("#fff9ec"), rgb("#ffb84d"))
-    panel(os.path.join(out, "panel_dark.png"), 128, 128, (0.12, 0.1, 0.25, 0.6), (0.12, 0.1, 0.25, 0.75))
-    panel(os.path.join(out, "label_bg.png"), 128, 64, (0.1, 0.1, 0.2, 0.55), (1, 1, 1, 0.8))
+    button(out, "btn_green", rgb("#51cf66"))
+    button(out, "btn_yellow", rgb("#fcc419"))
+    button(out, "btn_blue", rgb("#339af0"))
+    button(out, "btn_red", rgb("#ff6b6b"))
+    button(out, "btn_purple", rgb("#9775fa"))
+    panel(out, "panel", 96, 96, rgb("#fff9ec"), rgb("#ffb84d"))
+    panel(out, "label_bg", 96, 64, (0.1, 0.1, 0.2, 0.55), (1, 1, 1, 0.8), radius=24, rim=5)
     bar(os.path.join(out, "bar_bg.png"), 256, 32, (0.12, 0.1, 0.25, 0.7), (1, 1, 1, 0.9))
     bar(os.path.join(out, "bar_fill.png"), 256, 32, rgb("#ffa94d"))
     bar(os.path.join(out, "bar_fill_green.png"), 256, 32, rgb("#51cf66"))

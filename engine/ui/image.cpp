@@ -30,7 +30,7 @@ void Image::setOverrideSprite(std::shared_ptr<const Sprite> s) {
 }
 
 void Image::setNativeSize() {
-  if (const Sprite* s = activeSprite()) layout().setSize(s->size);
+  if (const Sprite* s = activeSprite()) layout().setSize(s->size / s->pixelsPerUnit);
 }
 
 void Image::setType(Type t) {
@@ -62,7 +62,8 @@ void Image::populateMesh(UiMesh& mesh) {
   const Vec2 uv1 = s ? s->uv.max() : Vec2{1, 1};
   float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
   if (type_ == Type::Simple || fillAmount_ >= 1) {
-    addRectangle(mesh, x0, y0, x1, y1, uv0, uv1);
+    if (s && s->border.any()) sliced(mesh, r, *s);
+    else addRectangle(mesh, x0, y0, x1, y1, uv0, uv1);
     return;
   }
   if (fillAmount_ <= 0) return;
@@ -93,6 +94,28 @@ void Image::populateMesh(UiMesh& mesh) {
       radialFill(mesh, r, uv0, uv1);
       break;
   }
+}
+
+void Image::sliced(UiMesh& mesh, const Rect& r, const Sprite& s) const {
+  const SpriteBorder& b = s.border;
+  const float ppu = s.pixelsPerUnit > 0 ? s.pixelsPerUnit : 1;
+  // Edges in canvas units; a rectangle narrower or lower than two of them shrinks all
+  // four alike, so round corners stay round.
+  float k = 1 / ppu;
+  if (const float across = b.left + b.right; across * k > r.width) k = r.width / across;
+  if (const float up = b.bottom + b.top; up * k > r.height) k = r.height / up;
+  const float l = b.left * k, rt = b.right * k, bt = b.bottom * k, tp = b.top * k;
+  const float xs[4] = {r.x, r.x + l, r.x + r.width - rt, r.x + r.width};
+  const float ys[4] = {r.y, r.y + bt, r.y + r.height - tp, r.y + r.height};
+  // The texture is cut at the border's pixels whatever the drawn size.
+  const Vec2 uv0 = s.uv.min(), uv1 = s.uv.max();
+  const float uw = s.size.x > 0 ? (uv1.x - uv0.x) / s.size.x : 0, vh = s.size.y > 0 ? (uv1.y - uv0.y) / s.size.y : 0;
+  const float us[4] = {uv0.x, uv0.x + b.left * uw, uv1.x - b.right * uw, uv1.x};
+  const float vs[4] = {uv0.y, uv0.y + b.bottom * vh, uv1.y - b.top * vh, uv1.y};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      if (xs[col + 1] > xs[col] && ys[row + 1] > ys[row])
+        addRectangle(mesh, xs[col], ys[row], xs[col + 1], ys[row + 1], {us[col], vs[row]}, {us[col + 1], vs[row + 1]});
 }
 
 // The sweep runs in the unit square stretched over the rectangle, so a fill

@@ -2,6 +2,11 @@
 // An image: a sprite (or a plain colour without one) stretched over the
 // element's rectangle, optionally filled only in part: horizontally,
 // vertically or radially around the centre, by a fill amount from 0 to 1.
+// A whole image of a sprite with a border is nine-sliced: the corners keep
+// their size (border / pixels per unit, in canvas units), the edges stretch
+// along their length and the middle both ways, so rounded frames stay round
+// and sharp at any size. A rectangle smaller than two borders shrinks all
+// four in proportion.
 
 #include <cstddef>
 #include <memory>
@@ -54,6 +59,7 @@ class Image : public Graphic {
 
  private:
   void radialFill(UiMesh& mesh, const Rect& r, Vec2 uv0, Vec2 uv1) const;
+  void sliced(UiMesh& mesh, const Rect& r, const Sprite& s) const;
 
   std::shared_ptr<const Sprite> sprite_, override_;
   Type type_ = Type::Simple;

@@ -1,5 +1,6 @@
 #include "engine/ui/sprite.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -78,6 +79,22 @@ std::shared_ptr<const Sprite> parseSprite(std::string_view path, std::string_vie
   if (auto it = j.find("pivot"); it != j.end() && !readPair(*it, s->pivot)) {
     log::warning("sprite pivot must be [x, y]: " + s->path);
     return nullptr;
+  }
+  if (auto it = j.find("border"); it != j.end()) {
+    const bool ok = it->is_array() && it->size() == 4 &&
+                    std::all_of(it->begin(), it->end(), [](const auto& v) { return v.is_number() && v.template get<float>() >= 0; });
+    if (!ok) {
+      log::warning("sprite border must be [left, bottom, right, top], none negative: " + s->path);
+      return nullptr;
+    }
+    s->border = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(), (*it)[3].get<float>()};
+  }
+  if (auto it = j.find("pixelsPerUnit"); it != j.end()) {
+    if (!it->is_number() || !(it->get<float>() > 0)) {
+      log::warning("sprite pixelsPerUnit must be a number above 0: " + s->path);
+      return nullptr;
+    }
+    s->pixelsPerUnit = it->get<float>();
   }
   if (auto it = j.find("size"); it != j.end()) {
     if (!readPair(*it, s->size)) {

@@ -9,6 +9,11 @@
 //    "size": [w, h],                        pixels (default: the picture's size times the uv span)
 //    "uv": [x0, y0, x1, y1],                texture rectangle, 0..1 (default [0, 0, 1, 1])
 //    "pivot": [px, py],                     0..1 of the size (default [0.5, 0.5])
+//    "border": [left, bottom, right, top],  pixels of each edge kept at their size when
+//                                           an image stretches the sprite (nine-slice)
+//    "pixelsPerUnit": n,                    picture pixels per canvas unit (default 1): 2 for a
+//                                           picture drawn at twice the size it shows, sharp on
+//                                           screens up to twice the canvas reference
 //    "mesh": {"vertices": [[x, y], ...],    outline mesh, pixels relative to the pivot
 //             "uvs": [[u, v], ...],
 //             "triangles": [i0, i1, i2, ...]}}
@@ -25,12 +30,20 @@
 
 namespace eng {
 
+// Edges of a nine-slice sprite, in picture pixels.
+struct SpriteBorder {
+  float left = 0, bottom = 0, right = 0, top = 0;
+  bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
+};
+
 struct Sprite {
   std::string path;     // resource path of the sprite
   std::string texture;  // resource path of the picture it is cut from
   Vec2 size;            // pixels
   Rect uv{0, 0, 1, 1};  // outer texture rectangle
   Vec2 pivot{0.5f, 0.5f};
+  SpriteBorder border;
+  float pixelsPerUnit = 1;
   std::vector<Vec2> meshVertices;  // relative to the pivot, pixels
   std::vector<Vec2> meshUvs;
   std::vector<std::uint32_t> meshTriangles;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/panel_group.hpp"
+#include "engine/ui/ui_system.hpp"
 #include "game/ui/task_item.hpp"
 #include "game/ui/randking_item.hpp"
 #include "game/ui/ranking_item.hpp"
@@ -75,6 +77,60 @@ TEST_F(RaceUiTest, UiRootBuildsWithEveryPanelAndNoWarnings) {
   tilefall::OverPanel& o = over();
   EXPECT_TRUE(o.close && o.close2 && o.revive && o.level && o.rank && o.win && o.lose && o.crown && o.get3 &&
               o.diamond && o.progress && o.progressText);
+}
+
+// Where a graphic of the element at `path` first draws in the frame's draw list; -1 when it does not.
+int DrawIndex(const eng::Engine& e, eng::SceneObject* o) {
+  const auto& commands = eng::UiSystem::of(const_cast<eng::Engine&>(e)).drawList().commands;
+  for (std::size_t i = 0; i < commands.size(); ++i)
+    if (o && &commands[i].graphic->sceneObject() == o) return static_cast<int>(i);
+  return -1;
+}
+
+TEST_F(RaceUiTest, BackdropsAreSolidAndDrawInTheirOrder) {
+  Boot();
+  BuildScene();
+  frames(1);
+  auto at = [&](const char* path) {
+    eng::SceneObject* o = find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return DrawIndex(*engine, o);
+  };
+
+  // The first-play guide during a race: its backdrop covers the race's task card
+  // and lies under the boost button it points at.
+  hud().Show();
+  tasks().ShowGameTask();
+  hud().ShowGuide();
+  frames(1);
+  const int guide = at("GamePanel/Guide"), card = at("TaskPanel/Game/Panel"), boost = at("GamePanel/SpeedUp");
+  ASSERT_GE(guide, 0);
+  ASSERT_GE(card, 0);
+  EXPECT_GT(guide, card) << "the task card draws over the guide's backdrop";
+  EXPECT_GT(boost, guide) << "the boost button is under the guide's backdrop";
+  hud().CloseGuide();
+  hud().Close();
+
+  // The result with its task card, the boxes and the skin offer over it.
+  over().BasePanel::Show();
+  tasks().ShowOverTask();
+  ui().treasureBoxPanel->BasePanel::Show();
+  ui().skinPanel->BasePanel::Show();
+  frames(1);
+  const int result = at("OverPanel/Dim"), resultCard = at("TaskPanel/Over/Panel"), proceed = at("OverPanel/Close");
+  const int boxes = at("TreasureBoxPanel/Dim"), offer = at("SkinPanel/Dim");
+  EXPECT_LT(result, resultCard) << "the result's task card is under its backdrop";
+  for (int overlay : {boxes, offer}) {
+    EXPECT_GT(overlay, resultCard);
+    EXPECT_GT(overlay, proceed);
+  }
+  // Plain colours, opaque: nothing underneath reads through, in bands or otherwise.
+  for (const char* path : {"OverPanel/Dim", "TreasureBoxPanel/Dim", "SkinPanel/Dim"}) {
+    auto* dim = find(path) ? find(path)->getComponent<eng::Image>() : nullptr;
+    ASSERT_NE(dim, nullptr) << path;
+    EXPECT_EQ(dim->sprite(), nullptr) << path;
+    EXPECT_EQ(dim->color().a, 1.0f) << path;
+  }
 }
 
 TEST_F(RaceUiTest, PicturesTheUiLoadsExist) {

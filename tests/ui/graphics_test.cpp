@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -49,6 +50,57 @@ TEST_F(UiFixture, APlainImageIsOneQuadAroundItsPivot) {
   EXPECT_EQ(m.indices(), (std::vector<std::uint32_t>{0, 1, 2, 2, 3, 0}));
   EXPECT_LT(signedArea(m), 0) << "clockwise, seen with y up";
   EXPECT_EQ(img.textureName(), "Textures/UI/atlas");
+}
+
+// A 64 x 64 picture drawn at twice its size (32 x 32 canvas units) with 16-pixel edges: 8 canvas units.
+std::shared_ptr<const eng::Sprite> framedSprite() {
+  return eng::parseSprite("Textures/UI/frame", R"({"border": [16, 16, 16, 16], "pixelsPerUnit": 2})", {64, 64});
+}
+
+// The x (or y) of the cuts of a sliced mesh: the distinct vertex positions, sorted.
+std::vector<float> cuts(const eng::UiMesh& m, bool vertical) {
+  std::vector<float> out;
+  for (const auto& v : m.vertices()) out.push_back(vertical ? v.position.y : v.position.x);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+TEST_F(UiFixture, ABorderedSpriteKeepsItsCornersAtTheirSize) {
+  struct Case {
+    const char* what;
+    Vec2 size;
+    std::size_t quads;
+    std::vector<float> xs, ys;  // cuts in local space (pivot at the centre)
+  } cases[] = {
+      {"wide and tall: nine pieces, corners 8 units", {200, 100}, 9, {-100, -92, 92, 100}, {-50, -42, 42, 50}},
+      {"exactly two borders wide: no middle column", {16, 100}, 6, {-8, 0, 8}, {-50, -42, 42, 50}},
+      {"narrower than two borders: the corners shrink together", {8, 100}, 6, {-4, 0, 4}, {-50, -46, 46, 50}},
+  };
+  for (const Case& c : cases) {
+    Image& img = image(c.what, nullptr, c.size);
+    img.setSprite(framedSprite());
+    const eng::UiMesh& m = img.mesh();
+    EXPECT_EQ(m.triangleCount(), 2 * c.quads) << c.what;
+    EXPECT_EQ(cuts(m, false), c.xs) << c.what;
+    EXPECT_EQ(cuts(m, true), c.ys) << c.what;
+    EXPECT_LT(signedArea(m), 0) << c.what;
+    // Every piece samples the picture cut at 16 of its 64 pixels, whatever its drawn size.
+    std::vector<float> us;
+    for (const auto& v : m.vertices()) us.push_back(v.uv.x);
+    std::sort(us.begin(), us.end());
+    us.erase(std::unique(us.begin(), us.end()), us.end());
+    EXPECT_EQ(us, (std::vector<float>{0, 0.25f, 0.75f, 1})) << c.what;
+  }
+  // Natively it is its size in canvas units; a fill draws the plain cut as before.
+  Image& native = image("Native", nullptr, {1, 1});
+  native.setSprite(framedSprite());
+  native.setNativeSize();
+  EXPECT_EQ(native.layout().rect().size(), (Vec2{32, 32}));
+  native.setType(Image::Type::Filled);
+  native.setFillMethod(Image::FillMethod::Horizontal);
+  native.setFillAmount(0.5f);
+  EXPECT_EQ(native.mesh().vertexCount(), 4u);
 }
 
 TEST_F(UiFixture, FillAmountsCutTheImage) {
@@ -247,7 +299,10 @@ TEST(Sprites, DescriptionsAndPicturesGiveTheirNumbers) {
   EXPECT_FALSE(eng::parseSprite("bad", R"({"mesh": {"vertices": [[0, 0]], "uvs": [], "triangles": [0, 1, 2]}})", {}));
   EXPECT_FALSE(eng::parseSprite("bad", R"({"uv": [0, 1]})", {}));
   EXPECT_FALSE(eng::parseSprite("bad", "not json", {}));
-  EXPECT_EQ(logs.lines().size(), 3u);
+  EXPECT_FALSE(eng::parseSprite("bad", R"({"border": [1, 2, 3]})", {}));
+  EXPECT_FALSE(eng::parseSprite("bad", R"({"border": [1, -2, 3, 4]})", {}));
+  EXPECT_FALSE(eng::parseSprite("bad", R"({"pixelsPerUnit": 0})", {}));
+  EXPECT_EQ(logs.lines().size(), 6u);
 
   // A PNG's size comes from its header; the picture after it is not read.
   const std::string file = ::testing::TempDir() + "/ui_sprite_header.png";
