@@ -111,8 +111,10 @@ def shop_panel(rows):
     p = ""  # references run from the template's root, the panel
     fields = {"gold": ref(p + "Gold/Value"), "crown": ref(p + "Crown/Value"), "diamond": ref(p + "Diamond/Value"),
               "close": ref(p + "Close"), "roleGo": ref(p + "Grid/Content/Models")}
+    # From below the balances to near the bottom (VIEW at the reference height), so a
+    # taller screen shows more rows.
     grid = node("Grid", [
-        rect((0.5, 1), VIEW, (0, -300 - VIEW[1] / 2)),
+        rect(amin=(0.5, 0), amax=(0.5, 1), pivot=(0.5, 1), size=(VIEW[0], VIEW[1] - 1920), pos=(0, -300)),
         image(color="#ffffff00", raycast=True),  # drags on the gaps between items scroll too
         {"type": "RectClip"},
         {"type": "ScrollView", "content": ref(p + "Grid/Content"), "horizontal": False, "vertical": True,
