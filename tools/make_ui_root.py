@@ -105,14 +105,22 @@ def start_panel():
 # ---------------------------------------------------------------------- HUD
 
 
+# The live ranking: five slim rows in view at the bottom left, under the
+# runner and clear of the track ahead (the list scrolls to the player's row).
+RANK_ROW = (330, 50)
+RANK_GAP = 6
+RANK_SHOWN = 5
+
+
 def rank_rows():
     rows = []
+    w, h = RANK_ROW
     for i in range(10):
-        rows.append(node("Row_%d" % i, [rect(size=[480, 80]), {"type": "RandkingItem", "bg": ref(
+        rows.append(node("Row_%d" % i, [rect(size=[w, h]), {"type": "RandkingItem", "bg": ref(
             "GamePanel/Ranking/View/Content/Row_%d/Bg" % i)}], [
-            node("Bg", [rect(anchor=[0.5, 0.5], size=[480, 80], pos=[0, 0]),
+            node("Bg", [rect(anchor=[0.5, 0.5], size=[w, h], pos=[0, 0]),
                         image("ranking/rank_%02d.png" % (i + 1), raycast=False)], [
-                label("Name", "", 34, anchor=(0, 0.5), pos=(270, 0), box=(380, 60), align="middleLeft"),
+                label("Name", "", 26, anchor=(0, 0.5), pos=(175, 0), box=(270, 44), align="middleLeft"),
             ]),
         ]))
     return rows
@@ -122,7 +130,9 @@ def float_labels():
     labels = []
     for i in range(10):
         base = "GamePanel/Labels/Label_%d/" % i
-        labels.append(node("Label_%d" % i, [rect(size=[260, 150]), {"type": "RankingItem", "name": ref(base + "Name"),
+        # Pivot at the bottom: the label stands on the point above the runner's head.
+        labels.append(node("Label_%d" % i, [rect(size=[260, 150], pivot=[0.5, 0]), {"type": "RankingItem",
+                                                                                    "name": ref(base + "Name"),
                                                                       "ranking": ref(base + "Place"),
                                                                       "head": ref(base + "Frame/Head")}], [
             node("Frame", [rect(anchor=[0.5, 0.5], size=[84, 84], pos=[0, 70]), image("frame_round.png", raycast=False)], [
@@ -152,12 +162,16 @@ def game_panel():
             node("Key", [rect(stretch=True), image("key.png", raycast=False)], active=False),
         ]))
     # No graphic of its own: touches on the list go to the track, the list scrolls by code only.
-    view = node("View", [rect(anchor=[0, 0], pivot=[0, 0], size=[740, 470], pos=[20, 160]), {"type": "RectClip"},
+    # Wide enough that the top three rows, which stick out to the left by up
+    # to 120, stay on the screen; tall enough for five rows.
+    view_h = 10 + RANK_SHOWN * (RANK_ROW[1] + RANK_GAP)
+    view = node("View", [rect(anchor=[0, 0], pivot=[0, 0], size=[620, view_h], pos=[0, 150]), {"type": "RectClip"},
                          {"type": "ScrollView", "content": ref(g + "Ranking/View/Content"), "horizontal": False,
                           "vertical": True, "movementType": "clamped", "inertia": False},
                          {"type": "ShopScrollRect"}], [
-        node("Content", [rect(amin=[0, 1], amax=[1, 1], pivot=[0.5, 1], size=[0, 900]),
-                         {"type": "VerticalStack", "spacing": 8, "paddingTop": 10, "paddingBottom": 10}], rank_rows()),
+        node("Content", [rect(amin=[0, 1], amax=[1, 1], pivot=[0.5, 1], size=[0, 20 + 10 * RANK_ROW[1] + 9 * RANK_GAP]),
+                         {"type": "VerticalStack", "spacing": RANK_GAP, "paddingTop": 10, "paddingBottom": 10}],
+             rank_rows()),
     ])
     guide = node("Guide", [rect(stretch=True), image(color=DIM_GUIDE, raycast=True)], [
         node("Arrow", [rect(anchor=[1, 0], size=[140, 140], pos=[-190, 520]), image("guide_arrow.png", raycast=False)]),
@@ -177,7 +191,9 @@ def game_panel():
         node("Keys", [rect(stretch=True)], keys),
         button("Reset", "btn_red.png", "重来", anchor=(1, 1), pos=(-130, -75), box=(200, 90), caption_size=40),
         node("Ranking", [rect(stretch=True)], [view]),
-        node("Instruction", [rect(size=[120, 50]), text("实时排名", 30, color="#ffd43b")]),
+        # The list's title, just above it on the left.
+        node("Instruction", [rect(anchor=[0, 0], pivot=[0, 0], size=[200, 44], pos=[150, 150 + view_h]),
+                             text("实时排名", 30, align="middleLeft", color="#ffd43b")]),
         # Below the boost button: the dim blocks the track, the button stays pressable and stands out.
         guide,
         node("Energy", [rect(anchor=[1, 0], size=[300, 40], pos=[-190, 110]), image("bar_bg.png", raycast=False)], [

@@ -213,12 +213,8 @@ void GamePanel::InitRanking() {
     rows_[j]->sceneObject().setActive(false);
     if (j < labels_.size()) labels_[j]->sceneObject().setActive(false);
   }
-  if (count > 0 && instruction) {
-    if (eng::Image* bgImage = rows_[count - 1]->bg.get()) {
-      instruction->sceneObject().setParent(&bgImage->sceneObject(), false);
-      instruction->sceneObject().setLocalPosition({-310, 0, 0});
-    }
-  }
+  // The list's title (`instruction`) stays where the layout puts it, above
+  // the list: hung 310 to the left of the last row it ran off the screen.
 }
 
 void GamePanel::ShowRanking() { SetActive(ranking.get(), true); }

@@ -36,6 +36,7 @@ void RankingItem::UpdateText(std::string_view roleName, std::shared_ptr<const en
 }
 
 void RankingItem::UpdateRank(std::string_view s) {
+  leader_ = s == "1";
   text_.assign("第 ");
   text_.append(s);
   text_.append(" 名");
@@ -50,10 +51,12 @@ void RankingItem::onLateFrame() {
   const eng::Camera* cam = ui.MainCamera();
   eng::SceneObject& self = sceneObject();
   if (UIManager::IsAPointInACamera(cam, buffer)) {
-    const eng::Vec2 p = ui.WorldToUGUI(buffer + eng::Vec3{0, 2.5f, 0});
+    const eng::Vec2 p = ui.WorldToUGUI(buffer + eng::Vec3{0, leader_ ? kAboveLeaderHips : kAboveHips, 0});
     self.setLocalPosition({p.x, p.y, 0});
     // Labels shrink with distance and vanish from 33.3 units on.
-    const float s = std::max(0.0f, 1 - 0.03f * eng::distance(buffer, cam->sceneObject().position()));
+    float s = std::max(0.0f, 1 - 0.03f * eng::distance(buffer, cam->sceneObject().position()));
+    // Far ahead a label would slide under the balances at the top.
+    if (p.y + kHeight * s > ui.CanvasSize().y * 0.5f - kTopBand) s = 0;
     self.setLocalScale({s, s, 0});
   } else {
     self.setLocalScale({0, 0, 0});

@@ -20,6 +20,15 @@ namespace tilefall {
 
 class RankingItem : public eng::Component {
  public:
+  // The label stands this far above the hips: just over the head, and on the
+  // leader over the crown (which floats 1.5 above the hips).
+  static constexpr float kAboveHips = 1.3f;
+  static constexpr float kAboveLeaderHips = 1.95f;
+  // Canvas units under the top edge kept for the balances, keys and reset
+  // button: a label reaching into them is not shown.
+  static constexpr float kTopBand = 230;
+  static constexpr float kHeight = 190;  // the label's height over its point, portrait included
+
   // Set in the template.
   eng::Ref<eng::Text> name;
   eng::Ref<eng::Text> ranking;
@@ -38,6 +47,7 @@ class RankingItem : public eng::Component {
 
  private:
   std::string text_;  // reused for the place text
+  bool leader_ = false;
 };
 
 }  // namespace tilefall

@@ -77,9 +77,10 @@ class UIManager : public eng::Component {
 
   // The main camera, found once and looked up again only when it went away.
   eng::Camera* MainCamera();
+  // The canvas in canvas units (the reference width, the height of the screen's shape).
+  eng::Vec2 CanvasSize() const;
 
  private:
-  eng::Vec2 CanvasSize() const;
   void FollowTheRace();
   Subscriptions raceSubscriptions_;
   eng::Ref<eng::Camera> mainCamera_;

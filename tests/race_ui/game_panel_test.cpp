@@ -92,9 +92,8 @@ TEST_F(HudTest, RankingOrdersRunnersByProgressAndFillsRowsAndLabels) {
     EXPECT_THAT(labels[i]->head->sprite()->path, testing::StartsWith("Textures/UI/head/000"));
   }
   EXPECT_EQ(hud().playerRand, 1);
-  // The hint hangs on the last row in use.
-  EXPECT_EQ(hud().instruction->sceneObject().parent(), &rows[2]->bg->sceneObject());
-  EXPECT_EQ(hud().instruction->sceneObject().localPosition().x, -310);
+  // The list's title stays above the list, where the layout puts it.
+  EXPECT_EQ(hud().instruction->sceneObject().parent(), hud().ranking->parent());
 
   frames(1);
   EXPECT_EQ(fresh.ranking, 1);
@@ -220,11 +219,24 @@ TEST_F(HudTest, FloatingLabelsFollowTheirRunnerAndShrinkWithDistance) {
   ASSERT_TRUE(near && far && behind);
   const eng::Vec3 s = near->sceneObject().localScale();
   EXPECT_NEAR(s.x, 1 - 0.03f * 10, 1e-4);
-  const eng::Vec2 expected = ui().WorldToUGUI({0, 2.5f, 10});
+  const eng::Vec2 expected = ui().WorldToUGUI({0, RankingItem::kAboveHips, 10});
   EXPECT_NEAR(near->sceneObject().localPosition().x, expected.x, 1e-3);
   EXPECT_NEAR(near->sceneObject().localPosition().y, expected.y, 1e-3);
   EXPECT_EQ(far->sceneObject().localScale().x, 0);  // 40 units away: past 33.3
   EXPECT_EQ(behind->sceneObject().localScale().x, 0);
+
+  // Ahead and high up, in view but where the label would reach under the balances: not shown.
+  const float top = ui().CanvasSize().y * 0.5f - RankingItem::kTopBand;
+  const eng::Camera* cam = ui().MainCamera();
+  float y = 0;
+  while (y < 30 && ui().WorldToUGUI({0, y + RankingItem::kAboveHips, 20}).y < top) y += 0.25f;
+  ASSERT_TRUE(tilefall::UIManager::IsAPointInACamera(cam, {0, y, 20})) << "the test needs a point still in view";
+  far->target->setPosition({0, y, 20});
+  frames(1);
+  EXPECT_EQ(far->sceneObject().localScale().x, 0);
+  far->target->setPosition({0, y - 3, 20});
+  frames(1);
+  EXPECT_GT(far->sceneObject().localScale().x, 0) << "lower down it shows";
 
   // Labels follow their runner even while the HUD is closed.
   hud().Close();
