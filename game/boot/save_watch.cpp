@@ -34,7 +34,7 @@ void SaveWatch::afterLateFrame() {
   style.fontSize = static_cast<int>(size);
   style.color = eng::Color{0.6f, 0.08f, 0.08f, 1};
   style.alignment = eng::TextAlign::LowerCenter;
-  ui->overlay().label({0, h - size * 2.5f, w, size * 1.5f}, kNotice, style);
+  ui->overlay().label({0, h - size * 1.7f, w, size * 1.5f}, kNotice, style);
 }
 
 void SaveWatch::leavingForeground() { StaticData::Instance().FlushSaves(); }
