@@ -1,5 +1,7 @@
 #include "game/boot/save_watch.hpp"
 
+#include <algorithm>
+
 #include "engine/ui/overlay.hpp"
 #include "engine/ui/ui_system.hpp"
 #include "game/data/static_data.hpp"
@@ -32,8 +34,12 @@ void SaveWatch::afterLateFrame() {
   const float size = h * 0.025f;
   eng::LabelStyle style;
   style.fontSize = static_cast<int>(size);
-  style.color = eng::Color{0.6f, 0.08f, 0.08f, 1};
   style.alignment = eng::TextAlign::LowerCenter;
+  // A light copy just under it keeps the dark text readable on dark panels too.
+  const float shift = std::max(1.0f, size * 0.08f);
+  style.color = eng::Color{1, 1, 1, 0.85f};
+  ui->overlay().label({shift, h - size * 1.7f + shift, w, size * 1.5f}, kNotice, style);
+  style.color = eng::Color{0.6f, 0.08f, 0.08f, 1};
   ui->overlay().label({0, h - size * 1.7f, w, size * 1.5f}, kNotice, style);
 }
 
