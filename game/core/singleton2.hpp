@@ -1,19 +1,26 @@
 #pragma once
-// Holder of an eagerly made, never replaced process-wide instance.
+// Holder of the one instance of a plain service (the tables and archive, the
+// player's data operations, the runner registry).
 // `class X : public Singleton2<X>` with a protected parameterless constructor
 // and `friend class Singleton2<X>;`. The instance is made on first use of
-// Instance() (C++ has no type initialisation hook; first use is the closest,
-// and construction of a function-local static is thread-safe).
+// Instance() and lives in the engine's context beside the game state, so a
+// fresh context (`eng::resetContext()`) starts every such service over; the
+// game itself never resets it. Main thread only, like the context.
+
+#include "engine/core/context.hpp"
 
 namespace tilefall {
 
 template <class T>
 class Singleton2 {
+  // A member of the befriended holder, so it may use T's private constructor.
+  struct Box {
+    Box() {}
+    T instance;
+  };
+
  public:
-  static T& Instance() {
-    static T instance;
-    return instance;
-  }
+  static T& Instance() { return eng::context().slot<Box>().instance; }
 
  protected:
   Singleton2() = default;

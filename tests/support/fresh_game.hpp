@@ -1,10 +1,11 @@
 #pragma once
 // The process-wide state a game test starts from and leaves behind: a fresh
-// engine context (nothing cached, default settings) over a data folder of its
-// own and the shipped assets, the game's components registered, no host, and
-// empty data singletons and runner registry. Fixtures call setUp first and tearDown once their own UI drivers
-// are gone; tearDown destroys the fixture's engine between emptying the
-// registry and resetting the data, the order the runners' teardown needs.
+// engine context (nothing cached, default settings, no tables, archive or
+// runners) over a data folder of its own and the shipped assets, the game's
+// components registered, and no host. Fixtures call setUp first and tearDown
+// once their own UI drivers are gone; tearDown empties the runner registry
+// before it destroys the fixture's engine, the order the runners' teardown
+// needs, and the context after it.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -21,8 +22,6 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/resources.hpp"
 #include "game/bridge/host_activity.hpp"
-#include "game/data/game_data.hpp"
-#include "game/data/static_data.hpp"
 #include "game/race/player.hpp"
 #include "game/race/role_manager.hpp"
 #include "game/register_components.hpp"
@@ -41,17 +40,13 @@ class FreshGame {
     eng::resources().setRoot(TILEFALL_ASSETS);
     tilefall::registerGameComponents();
     tilefall::SetHost(nullptr);
-    tilefall::StaticData::Instance().Reset();
-    tilefall::GameData::Instance().Reset();
-    tilefall::RoleManager::Instance().CleanAllRole();
   }
 
   void tearDown(std::unique_ptr<eng::Engine>& engine) {
     tilefall::SetHost(nullptr);
     tilefall::RoleManager::Instance().CleanAllRole();
     engine.reset();
-    tilefall::StaticData::Instance().Reset();
-    tilefall::GameData::Instance().Reset();
+    eng::resetContext();  // the archive's writer stops before its folder goes
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
