@@ -22,6 +22,8 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/resources.hpp"
 #include "game/bridge/host_activity.hpp"
+#include "game/data/game_data.hpp"
+#include "game/data/static_data.hpp"
 #include "game/race/player.hpp"
 #include "game/race/role_manager.hpp"
 #include "game/register_components.hpp"
