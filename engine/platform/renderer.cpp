@@ -317,6 +317,12 @@ void Renderer::addItem(const std::shared_ptr<const Mesh>& meshPtr, const Materia
     ++stats_.culled;
     return;
   }
+  const Vec3 p = model.translation() - cameraPosition_;
+  items_.push_back(itemOf(mesh, gpu, material, model, p.x * p.x + p.y * p.y + p.z * p.z));
+}
+
+Renderer::Item Renderer::itemOf(const Mesh* mesh, GpuMesh* gpu, const Material* material, const Mat4& model,
+                                float distance) {
   const PipelineState& s = stateOf(material);
   Item it;
   it.mesh = mesh;
@@ -324,10 +330,18 @@ void Renderer::addItem(const std::shared_ptr<const Mesh>& meshPtr, const Materia
   it.state = &s;
   it.material = material;
   it.model = model;
-  const Vec3 p = model.translation() - cameraPosition_;
-  it.distance = p.x * p.x + p.y * p.y + p.z * p.z;
-  it.sortKey = sortKeyOf(s, mesh, it.distance);
-  items_.push_back(it);
+  it.distance = distance;
+  it.sortKey = sortKeyOf(s, mesh, distance);
+  return it;
+}
+
+// The mesh's bounding sphere placed by `model`.
+void Renderer::worldSphere(const GpuMesh& g, const Mat4& model, Vec3& center, float& radius) {
+  center = model.transformPoint(g.center);
+  const float sx = Vec3{model.m[0], model.m[1], model.m[2]}.length();
+  const float sy = Vec3{model.m[4], model.m[5], model.m[6]}.length();
+  const float sz = Vec3{model.m[8], model.m[9], model.m[10]}.length();
+  radius = g.radius * std::max({sx, sy, sz});
 }
 
 // Opaque: by queue, then state, then mesh, so equal pairs become one instanced draw.
@@ -358,11 +372,9 @@ void Renderer::setFrustum(const Mat4& vp) {
 // Whether the mesh's bounding sphere, placed by `model`, reaches into the view.
 bool Renderer::visible(const GpuMesh& g, const Mat4& model) const {
   if (!cull_) return true;
-  const Vec3 c = model.transformPoint(g.center);
-  const float sx = Vec3{model.m[0], model.m[1], model.m[2]}.length();
-  const float sy = Vec3{model.m[4], model.m[5], model.m[6]}.length();
-  const float sz = Vec3{model.m[8], model.m[9], model.m[10]}.length();
-  const float r = g.radius * std::max({sx, sy, sz});
+  Vec3 c;
+  float r;
+  worldSphere(g, model, c, r);
   for (const Vec4& p : frustum_)
     if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return false;
   return true;
@@ -785,26 +797,16 @@ void Renderer::addUiItem(const std::shared_ptr<const Mesh>& meshPtr, const Mater
   if (!mesh || !material || mesh->indices.empty()) return;
   GpuMesh* gpu = gpuMesh(meshPtr);
   // Wholly outside its clip (a shop cell scrolled out of the view) or off the screen: not drawn.
-  const Vec3 c = model.transformPoint(gpu->center);
-  const float sx = Vec3{model.m[0], model.m[1], model.m[2]}.length();
-  const float sy = Vec3{model.m[4], model.m[5], model.m[6]}.length();
-  const float sz = Vec3{model.m[8], model.m[9], model.m[10]}.length();
-  const float r = gpu->radius * std::max({sx, sy, sz});
+  Vec3 c;
+  float r;
+  worldSphere(*gpu, model, c, r);
   const Rect bound = mc.clipped ? mc.clip
                                 : Rect{0, 0, static_cast<float>(engine_.screenWidth()), static_cast<float>(engine_.screenHeight())};
   if (c.x + r < bound.x || c.x - r > bound.x + bound.width || c.y + r < bound.y || c.y - r > bound.y + bound.height) {
     ++stats_.culled;
     return;
   }
-  const PipelineState& s = stateOf(material);
-  Item it;
-  it.mesh = mesh;
-  it.gpu = gpu;
-  it.state = &s;
-  it.material = material;
-  it.model = model;
-  it.distance = c.z + kUiDepth;  // the viewer looks along +z
-  it.sortKey = sortKeyOf(s, mesh, it.distance);
+  Item it = itemOf(mesh, gpu, material, model, c.z + kUiDepth);  // the viewer looks along +z
   it.group = group;
   uiItems_.push_back(it);
 }

@@ -91,6 +91,8 @@ class Renderer final : public System {
   void evictMeshes();
   void drawSky(const Camera* cam, const Mat4& viewProjection);
   static std::uint64_t sortKeyOf(const PipelineState& s, const Mesh* mesh, float distance);
+  Item itemOf(const Mesh* mesh, GpuMesh* gpu, const Material* material, const Mat4& model, float distance);
+  static void worldSphere(const GpuMesh& g, const Mat4& model, Vec3& center, float& radius);
   void batchItems(const std::vector<Item>& items, std::vector<Instance>& instances, std::vector<Batch>& batches);
   void uploadInstances(const std::vector<Instance>& instances);
   void useMeshProgram(const Mat4& viewProjection, Vec3 cameraPosition, Vec3 sunDirection, float fogNear, float fogFar);
