@@ -25,7 +25,8 @@ BONES = {
 BODY_DEFAULT = "#ffd166"  # the body of a skin without a colour
 EYE, PUPIL = "#ffffff", "#3b3355"
 ACCESSORY = {"Runner_Classic": "#ff6b6b", "Runner_Cap": "#f1f3f5", "Runner_Spike": "#f4f1de",
-             "Runner_Crown": "#ffc83d"}
+             "Runner_Crown": "#ffc83d", "Runner_Ears": "#ff8fab", "Runner_Horns": "#ffe8a3",
+             "Runner_Backpack": "#3d5a80"}
 
 
 def bone_path(name):
@@ -69,6 +70,17 @@ def _accessory(kind):
         return [a("Cap", "sphere", (0, 0.36, 0), (0.68, 0.36, 0.68)), a("Brim", "cylinder", (0, 0.33, 0.27), (0.46, 0.03, 0.4))]
     if kind == "Runner_Spike":
         return [a("Spike", "cube", (x, 0.5, 0), (0.15, 0.15, 0.15), (45, 0, 45)) for x in (-0.16, 0, 0.16)]
+    if kind == "Runner_Ears":  # round ears in the body's colour, pink inside
+        return [p for x, tilt in ((-0.22, 20), (0.22, -20)) for p in (
+            ("body", "Ear", "head", "sphere", (x, 0.42, 0), (0.17, 0.22, 0.09), (0, 0, tilt)),
+            a("Inner", "sphere", (x, 0.42, 0.035), (0.1, 0.15, 0.04), (0, 0, tilt)))]
+    if kind == "Runner_Horns":
+        return [a("Horn", "capsule", (x, 0.5, 0.02), (0.12, 0.2, 0.12), (0, 0, tilt)) for x, tilt in ((-0.18, 28), (0.18, -28))]
+    if kind == "Runner_Backpack":  # on the chest's back, its straps over the front
+        def pack(name, pos, scale):
+            return ("accessory", name, "spine", "cube", pos, scale, (0, 0, 0))
+        return [pack("Pack", (0, 0.2, -0.3), (0.44, 0.48, 0.2)), pack("Pocket", (0, 0.1, -0.41), (0.3, 0.18, 0.06)),
+                pack("Strap", (-0.16, 0.2, 0.24), (0.07, 0.44, 0.04)), pack("Strap", (0.16, 0.2, 0.24), (0.07, 0.44, 0.04))]
     if kind == "Runner_Crown":
         return [a("Crown", "cylinder", (0, 0.48, 0), (0.4, 0.07, 0.4))] + [
             a("Crown", "cube", (x, 0.58, z), (0.1, 0.13, 0.1), (0, 45, 0))

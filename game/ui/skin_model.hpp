@@ -33,7 +33,7 @@ class SkinModel : public eng::Component {
   // The skin row shown; none until the shop binds the model.
   std::shared_ptr<RoleInfo> role;
   // Parts of the body (object names) that take the skin's colour.
-  std::vector<std::string> tintParts{"Body", "Head", "Limb"};
+  std::vector<std::string> tintParts{"Body", "Head", "Limb", "Ear"};
   // The body made from the display template; none while unbound.
   eng::Ref<eng::SceneObject> body;
 

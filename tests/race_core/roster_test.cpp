@@ -130,7 +130,7 @@ TEST_F(Roster, ASkinWithoutColourKeepsTheTemplateColourAndOneWithColourTintsTheB
 }
 
 // Each runner wears its skin's look (body kind and colour), the face and the
-// accessory on its own head bone, so they tumble with it; no AI runner wears
+// accessory on its own bones, so they tumble with them; no AI runner wears
 // the player's look, and the AI runners' looks vary.
 TEST_F(Roster, RunnersWearTheirLooksAndNoAiRunnerLooksLikeThePlayer) {
   auto lookOf = [](const Player& p) {
@@ -154,14 +154,18 @@ TEST_F(Roster, RunnersWearTheirLooksAndNoAiRunnerLooksLikeThePlayer) {
       aiLooks.insert(lookOf(*ai));
     }
     for (Player* p : runners()) {
+      const eng::SceneObject* spine = p->hips->find("spine");
       const eng::SceneObject* head = p->hips->find("spine/head");
-      ASSERT_NE(head, nullptr);
+      ASSERT_TRUE(spine && head);
+      // The face rides on the head; an accessory on the head (hats, ears, horns) or the chest (a backpack).
       for (const char* slot : {"eye", "pupil", "accessory"}) {
         const eng::SceneObject* skinObject = p->sceneObject().find(slot);
         ASSERT_NE(skinObject, nullptr) << slot;
         const auto* sk = skinObject->getComponent<eng::SkinnedMesh>();
         ASSERT_TRUE(sk && !sk->parts.empty()) << slot;
-        for (const auto& part : sk->parts) EXPECT_EQ(part.bone.get(), head) << slot << " rides on the head";
+        const bool onHeadOnly = std::string(slot) != "accessory";
+        for (const auto& part : sk->parts)
+          EXPECT_TRUE(part.bone.get() == head || (!onHeadOnly && part.bone.get() == spine)) << slot << " of " << p->sceneObject().name();
       }
       std::set<const eng::SceneObject*> bones;
       for (const auto& part : p->colorMesh->parts) bones.insert(part.bone.get());
