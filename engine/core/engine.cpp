@@ -321,7 +321,8 @@ void Engine::loadScene(std::string name) { pendingScene_ = std::move(name); }
 bool Engine::loadSceneNow(const std::string& name) {
   auto scene = loadTemplate("Scenes/" + name);
   if (!scene) {
-    log::error("scene not found: " + name);
+    // Every scene is part of the game: without it there is nothing to run.
+    fail("scene not found: " + name + " (assets: " + resources().root().string() + ")");
     return false;
   }
   for (std::size_t i = roots_.size(); i-- > 0;) {
@@ -468,6 +469,12 @@ void Engine::enterForeground() {
   // The time away is taken out of the real clock, so the next frame is an ordinary one.
   if (clock_ && clockStart_ >= 0) clockStart_ += clock_() - backgroundSince_;
   audioBackend().setPaused(false);
+}
+
+void Engine::fail(std::string_view reason) {
+  log::error(reason);
+  failed_ = true;
+  quitRequested_ = true;
 }
 
 void Engine::runFrame() {

@@ -121,6 +121,10 @@ class Engine {
   void enterBackground();
   void enterForeground();
   bool inBackground() const { return inBackground_; }
+  // The game cannot go on (a scene or an asset it needs is missing or broken):
+  // logs why as an error and ends the run, which exits with a failure.
+  void fail(std::string_view reason);
+  bool failed() const { return failed_; }
   // At the end of this frame, once destroyed objects are gone, the asset
   // caches drop what nothing holds any more.
   void releaseUnusedAssets() { releaseAssets_ = true; }
@@ -201,6 +205,7 @@ class Engine {
   bool inBackground_ = false;
   int screenWidth_, screenHeight_;
   bool quitRequested_ = false;
+  bool failed_ = false;
   bool releaseAssets_ = false;
 
   std::vector<std::unique_ptr<SceneObject>> roots_;

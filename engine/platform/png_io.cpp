@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/core/log.hpp"
 
@@ -25,6 +26,12 @@ bool readPng(const std::string& file, Pixels& out) {
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, file.c_str())) {
     log::warning("cannot read picture " + file + ": " + image.message);
+    return false;
+  }
+  if (image.width > kMaxPictureSide || image.height > kMaxPictureSide) {
+    log::warning("picture " + file + " is " + std::to_string(image.width) + "x" + std::to_string(image.height) +
+                 ", above the largest side of " + std::to_string(kMaxPictureSide) + "; not loaded");
+    png_image_free(&image);
     return false;
   }
   image.format = PNG_FORMAT_RGBA;

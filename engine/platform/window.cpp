@@ -285,7 +285,7 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
     }
     if (run.frameLimit > 0 && engine->time().frameCount >= run.frameLimit) break;
   }
-  if (shot && !frames && engine->time().frameCount < options.screenshotFrame) {
+  if (shot && !frames && !engine->failed() && engine->time().frameCount < options.screenshotFrame) {
     std::fprintf(stderr, "tilefall: the run ended at frame %lld, before frame %lld\n",
                  static_cast<long long>(engine->time().frameCount), static_cast<long long>(options.screenshotFrame));
     status = 2;
@@ -299,6 +299,7 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
         drawableW, drawableH, static_cast<long long>(figures.frames), figures.drawCalls / n, figures.triangles / n,
         figures.drawMs / n, figures.prepareMs / n, figures.frameMs / n);
   }
+  if (engine->failed()) status = 2;  // the reason is in the log
   // The engine goes before the GL context and the audio device it uses.
   engine.reset();
   return status;

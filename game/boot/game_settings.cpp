@@ -23,8 +23,14 @@ void loadGameSettings(const std::filesystem::path& file) {
       if (auto v = j.find("paramUrl"); v != j.end() && v->is_string()) s.paramUrl = v->get<std::string>();
       if (auto v = j.find("paramTimeoutMs"); v != j.end() && v->is_number_integer() && v->get<long>() > 0)
         s.paramTimeoutMs = v->get<long>();
-      if (auto v = j.find("paramMaxBytes"); v != j.end() && v->is_number_unsigned())
+      if (auto v = j.find("paramMaxBytes"); v != j.end() && v->is_number_unsigned()) {
         s.paramMaxBytes = v->get<std::size_t>();
+        if (s.paramMaxBytes > kParamMaxBytesLimit) {
+          eng::log::warning("settings: paramMaxBytes " + std::to_string(s.paramMaxBytes) + " is above the limit; " +
+                            std::to_string(kParamMaxBytesLimit) + " is used");
+          s.paramMaxBytes = kParamMaxBytesLimit;
+        }
+      }
     }
   } else if (r.status != eng::FileRead::Status::Missing) {
     eng::log::warning("settings unreadable: " + r.error);

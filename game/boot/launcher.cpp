@@ -94,6 +94,12 @@ std::unique_ptr<eng::Engine> launch(const LaunchOptions& options) {
     eng::resources().setRoot(options.assetsDir);
     eng::clearTemplateCache();
   }
+  if (options.freshLevel) {
+    StaticData& data = StaticData::Instance();
+    auto fresh = data.CreatePlayerInfo();
+    fresh->Level = *options.freshLevel;
+    data.SavePlayerInfo(data.ArchiveFilePath(), *fresh);
+  }
   registerGameComponents();
   eng::EngineConfig config;
   config.headless = options.headless;

@@ -20,6 +20,8 @@ struct LaunchOptions {
   std::string firstScene = "Main";
   // Overrides the remote parameter address of the settings file.
   std::optional<std::string> paramUrl;
+  // Replaces the archive with a fresh one at this level before the first scene builds.
+  std::optional<int> freshLevel;
 };
 
 // $XDG_DATA_HOME/tilefall, else ~/.local/share/tilefall, else ./tilefall-data.
@@ -39,7 +41,8 @@ int claimDataDir(const std::filesystem::path& dir);
 std::optional<std::string> lockDataDir(const std::filesystem::path& dir);
 
 // Points the engine's paths at the options and makes an engine with the
-// first scene loaded. The data folder must have been prepared.
+// first scene loaded. The data folder must have been prepared. A first scene
+// that cannot load leaves the engine failed (Engine::failed).
 std::unique_ptr<eng::Engine> launch(const LaunchOptions& options);
 
 }  // namespace tilefall

@@ -116,7 +116,10 @@ void BattleManager::NextLevel() {
   // Past the last template a random one of the others is raced.
   if (n > kLastTemplate) n = engine().random().range(1, kLastTemplate);
   auto tpl = eng::loadTemplate(LevelTemplatePath(n));
-  if (!tpl) return;
+  if (!tpl) {
+    engine().fail("the level template " + LevelTemplatePath(n) + " is missing or unreadable");
+    return;
+  }
   eng::SceneObject* go = engine().instantiate(tpl.get());
   level.reset(go ? go->getComponent<Level>() : nullptr);
   MatchColors();

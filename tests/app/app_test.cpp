@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -93,23 +95,107 @@ TEST_F(App, AnUnusableDataFolderGivesOneErrorLineAndFails) {
   }
 }
 
-TEST_F(App, BadOptionsAreRefused) {
+// Refused before anything runs, so the window mode needs no display here.
+TEST_F(App, BadOptionsAreRefusedInBothModes) {
+  enum Modes { Both, HeadlessOnly, WindowOnly };
   struct Case {
     const char* args;
     const char* says;  // part of the error, or null
+    Modes modes = Both;
   };
-  for (const Case c : {Case{"--frames -1", "-1 is not a whole number of 0 or more"},
-                       Case{"--frames many", "many is not a whole number of 0 or more"},
-                       Case{"--autoplay --level 0", "0 is not a whole number of 1 or more"},
-                       Case{"--autoplay --races 2.5", "2.5 is not a whole number of 1 or more"},
-                       Case{"--no-such-option", nullptr}, Case{"--assets /nonexistent/folder", nullptr}}) {
-    SCOPED_TRACE(c.args);
-    const Outcome r = run(std::string("--headless ") + c.args + " --data-dir '" + dir.string() + "'");
-    EXPECT_NE(r.status, 0);
-    EXPECT_LT(r.status, 128);
-    if (c.says) {
-      EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  const Case cases[] = {
+      {"--frames -1", "-1 is not a whole number of 0 or more"},
+      {"--frames many", "many is not a whole number of 0 or more"},
+      {"--seed -1", "-1 is not a whole number of 0 or more"},
+      {"--seed 18446744073709551616", "is not a whole number of 0 or more"},
+      {"--level 0", "0 is not a whole number from 1 to 2147483647"},
+      {"--level 2147483648", "2147483648 is not a whole number from 1 to 2147483647"},
+      {"--autoplay --races 2.5", "2.5 is not a whole number from 1 to 2147483647"},
+      {"--size 0x0", "0x0 is not WIDTHxHEIGHT"},
+      {"--size -5x-5", "-5x-5 is not WIDTHxHEIGHT"},
+      {"--size 540x960x3", "540x960x3 is not WIDTHxHEIGHT"},
+      {"--size 540", "540 is not WIDTHxHEIGHT"},
+      {"--size 9000x960", "9000x960 is not WIDTHxHEIGHT"},
+      {"--tap UIRoot/StartPanel/Shop", "is not FRAME:PATH"},
+      {"--tap 0:UIRoot/StartPanel/Shop", "is not FRAME:PATH"},
+      {"--tap x:UIRoot/StartPanel/Shop", "is not FRAME:PATH"},
+      {"--tap 30:", "is not FRAME:PATH"},
+      {"--races 3", "--races is an option of the built-in player; add --autoplay"},
+      {"--report r.jsonl", "--report is an option of the built-in player; add --autoplay"},
+      {"--trace t.png", "--trace is an option of the built-in player; add --autoplay"},
+      {"--until-passed", "--until-passed is an option of the built-in player"},
+      {"--all-out", "--all-out is an option of the built-in player"},
+      {"--fps", "--fps draws, so it needs a window; leave out --headless", HeadlessOnly},
+      {"--fullscreen", "--fullscreen draws, so it needs a window", HeadlessOnly},
+      {"--render-stats", "--render-stats draws, so it needs a window", HeadlessOnly},
+      {"--screenshot s.png", "--screenshot draws, so it needs a window", HeadlessOnly},
+      {"--at-frame 5", "--at-frame picks the frame of --screenshot", WindowOnly},
+      {"--fullscreen --screenshot s.png", "leave out --fullscreen", WindowOnly},
+      {"--no-such-option", nullptr},
+      {"--assets /nonexistent/folder", nullptr},
+  };
+  for (const bool headless : {true, false}) {
+    for (const Case& c : cases) {
+      if (c.modes == (headless ? WindowOnly : HeadlessOnly)) continue;
+      SCOPED_TRACE(std::string(headless ? "headless " : "window ") + c.args);
+      const Outcome r = run(std::string(headless ? "--headless " : "") + c.args + " --data-dir '" + dir.string() + "'");
+      EXPECT_NE(r.status, 0);
+      EXPECT_LT(r.status, 128);
+      if (c.says) {
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+      }
     }
+  }
+}
+
+// What the game cannot run without stops it with a nonzero status and says
+// what is missing, where it used to spin or exit 0; what it can do without
+// (a picture, a sound) stays a warning.
+TEST_F(App, BrokenAssetsStopTheGameWithOneClearError) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> remove;  // below the assets folder; "." empties it
+    std::string write, text;
+    const char* says;                 // null: the game runs
+    std::string args = "";
+  };
+  const Case cases[] = {
+      {"an unknown scene", {}, "", "", "scene not found: Nowhere", "--scene Nowhere"},
+      {"an empty assets folder", {"."}, "", "", "scene not found: Main"},
+      {"no Level_001", {"Prefabs/Level/Level_001.template.json"}, "", "", "level template Prefabs/Level/Level_001"},
+      {"a corrupt Level_001", {}, "Prefabs/Level/Level_001.template.json", "{\"objects\": [",
+       "level template Prefabs/Level/Level_001"},
+      {"a corrupt skin table", {}, "Config/RoleInfo.json", "[{\"ID\":201,", "table Config/RoleInfo"},
+      {"an empty skin table", {}, "Config/RoleInfo.json", "[]", "table Config/RoleInfo"},
+      {"a corrupt level table", {}, "Config/LevelInfo.json", "[{", "table Config/LevelInfo"},
+      {"no task table", {"Config/TaskInfo.json"}, "", "", "table Config/TaskInfo"},
+      {"no sounds, pictures or fonts", {"Music", "Textures", "Fonts"}, "", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path assets = dir / "assets", data = dir / "data";
+    fs::remove_all(assets);
+    fs::remove_all(data);
+    fs::copy(TILEFALL_ASSETS, assets, fs::copy_options::recursive);
+    for (const std::string& gone : c.remove) {
+      ASSERT_GT(fs::remove_all(gone == "." ? assets : assets / gone), 0u) << gone;
+      fs::create_directories(assets);
+    }
+    if (!c.write.empty()) std::ofstream(assets / c.write, std::ios::trunc) << c.text;
+    // A run that spins instead of stopping is ended by timeout (status 124).
+    const Outcome r = run("--headless --frames 900 --assets '" + assets.string() + "' --data-dir '" + data.string() +
+                              "' " + c.args,
+                          "timeout 60");
+    if (!c.says) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      continue;
+    }
+    EXPECT_EQ(r.status, 2) << r.err;
+    bool said = false;
+    std::istringstream lines(r.err);
+    for (std::string line; std::getline(lines, line);)
+      said = said || (line.rfind("[error] ", 0) == 0 && line.find(c.says) != std::string::npos);
+    EXPECT_TRUE(said) << "an error line with \"" << c.says << "\":\n" << r.err;
   }
 }
 
