@@ -129,8 +129,12 @@ TEST_F(App, BadOptionsAreRefusedInBothModes) {
       {"--fullscreen", "--fullscreen draws, so it needs a window", HeadlessOnly},
       {"--render-stats", "--render-stats draws, so it needs a window", HeadlessOnly},
       {"--screenshot s.png", "--screenshot draws, so it needs a window", HeadlessOnly},
+      {"--film-strip f.png", "--film-strip draws, so it needs a window", HeadlessOnly},
       {"--at-frame 5", "--at-frame picks the frame of --screenshot", WindowOnly},
+      {"--every 5", "--every spaces the pictures of --film-strip", WindowOnly},
+      {"--film-strip f.png --screenshot s.png", "two kinds of offscreen run", WindowOnly},
       {"--fullscreen --screenshot s.png", "leave out --fullscreen", WindowOnly},
+      {"--fullscreen --film-strip f.png", "leave out --fullscreen", WindowOnly},
       {"--no-such-option", nullptr},
       {"--assets /nonexistent/folder", nullptr},
   };

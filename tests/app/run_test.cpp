@@ -15,6 +15,7 @@
 #include "app/command_line.hpp"
 #include "app/run.hpp"
 #include "engine/core/engine.hpp"
+#include "engine/platform/png_io.hpp"
 #include "game/boot/game_settings.hpp"
 #include "game/data/game_data.hpp"
 #include "game/effects/fps.hpp"
@@ -40,6 +41,10 @@ class StandIn : public Display {
     eng::platform::WindowedRun watched = r;
     if (!o.screenshot.empty()) watched.frameLimit = o.screenshotFrame;
     watched.beforeFrame = [&](eng::Engine& e) {
+      // The frame just run, "drawn" grey, as the window hands it over.
+      const std::int64_t f = e.time().frameCount;
+      if (o.offscreenFrames && f > 0 && r.drawFrame && r.drawFrame(f) && r.frameDrawn)
+        r.frameDrawn(e, o.width, o.height, std::vector<std::uint8_t>(static_cast<std::size_t>(o.width) * o.height * 4, 128));
       if (look) look(e);
       return !r.beforeFrame || r.beforeFrame(e);
     };
@@ -129,6 +134,24 @@ TEST_F(RunPath, AScreenshotRunRacesTheAskedLevel) {
   EXPECT_NE(level.find("Level_012"), std::string::npos) << level;
   EXPECT_EQ(display.options.screenshot, shot);
   EXPECT_TRUE(display.offscreenAsked);
+}
+
+TEST_F(RunPath, AFilmStripCollectsTheAskedFramesIntoOnePicture) {
+  StandIn display;
+  const fs::path sheet = File("strip.png");
+  ASSERT_EQ(Run(kModes[1], {"--scene", "Main", "--film-strip", sheet.string(), "--every", "20", "--frames", "100",
+                            "--size", "80x120"},
+                display),
+            0);
+  EXPECT_TRUE(display.options.offscreenFrames);
+  EXPECT_TRUE(display.offscreenAsked);
+  // Frames 20, 40, 60 and 80 (the stand-in hands a frame over before the
+  // next, so the last is not among them), each shrunk by 4 to 20x30, on one
+  // row with 4 dark pixels around each.
+  eng::platform::Pixels px;
+  ASSERT_TRUE(eng::platform::readPng(sheet.string(), px));
+  EXPECT_EQ(px.width, 4 * 20 + 5 * 4);
+  EXPECT_EQ(px.height, 30 + 2 * 4);
 }
 
 TEST_F(RunPath, TapsFramesSizeSeedAndSettingsWorkInBothModes) {
