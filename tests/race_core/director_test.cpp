@@ -347,7 +347,7 @@ TEST_F(RaceFlow, TheLevelsTaskIdsAreHandedOverOnceEachAndUnknownOnesSkipped) {
     row->TaskID3 = c;
     ASSERT_TRUE(data.levelInfoDic.Add(id, row));
   };
-  auto ids = [this] {
+  auto ids = [] {
     std::vector<int> out;
     for (const auto& t : tilefall::gameState().tasks.taskInfos) out.push_back(t->ID);
     return out;
