@@ -27,6 +27,7 @@
 #include "game/race/battle_manager.hpp"
 #include "game/race/player.hpp"
 #include "game/race/role_manager.hpp"
+#include "plain_world.hpp"
 
 long benchAllocations();  // alloc_count.cpp
 
@@ -54,25 +55,28 @@ void resetPeakRss() {
   clear << "5";
 }
 
-// range(0): the level; range(1): races in a row in one engine (the driver goes
-// on to the next level). Allocations are counted in the last race only, so
-// with two the figure is that of a session warmed up by a race before.
-void BM_Race(benchmark::State& state) {
-  const int level = static_cast<int>(state.range(0));
-  const int inRow = static_cast<int>(state.range(1));
-  const auto dir = std::filesystem::temp_directory_path() / ("tilefall-race-bench-" + std::to_string(::getpid()));
-  eng::FrameProfile sum;
-  double peakKb = 0, endKb = 0;
+// One race (or `inRow` races in a row in one engine: the driver goes on to
+// the next level) from a fresh archive at `level`. Allocations are counted in
+// the last race only, so with two the figure is that of a session warmed up
+// by a race before.
+struct RaceRun {
+  eng::FrameProfile profile;
   long allocs = 0, racingFrames = 0;
   int races = 0;
-  for (auto _ : state) {
-    // A fresh archive and fresh process-wide state every race, so each plays the same.
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    tilefall::StaticData::Instance().Reset();
-    tilefall::GameData::Instance().Reset();
-    tilefall::RoleManager::Instance().CleanAllRole();
-    resetPeakRss();
+  double peakKb = 0, endKb = 0;
+};
+
+RaceRun runRace(int level, int inRow) {
+  const auto dir = std::filesystem::temp_directory_path() / ("tilefall-race-bench-" + std::to_string(::getpid()));
+  // A fresh archive and fresh process-wide state every race, so each plays the same.
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  tilefall::StaticData::Instance().Reset();
+  tilefall::GameData::Instance().Reset();
+  tilefall::RoleManager::Instance().CleanAllRole();
+  resetPeakRss();
+  RaceRun run;
+  {
     tilefall::LaunchOptions o;
     o.dataDir = dir;
     o.assetsDir = TILEFALL_ASSETS;
@@ -96,21 +100,41 @@ void BM_Race(benchmark::State& state) {
       const long before = benchAllocations();
       engine->runFrame();
       if (racing && stretch == inRow) {
-        allocs += benchAllocations() - before;
-        ++racingFrames;
+        run.allocs += benchAllocations() - before;
+        ++run.racingFrames;
       }
     }
-    const eng::FrameProfile& p = engine->profile();
+    run.profile = engine->profile();
+    run.races = static_cast<int>(driver.records().size());
+    run.peakKb = statusKb("VmHWM");
+    run.endKb = statusKb("VmRSS");
+  }
+  std::filesystem::remove_all(dir);
+  return run;
+}
+
+// range(0): the level; range(1): races in a row in one engine.
+void BM_Race(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  const int inRow = static_cast<int>(state.range(1));
+  eng::FrameProfile sum;
+  double peakKb = 0, endKb = 0;
+  long allocs = 0, racingFrames = 0;
+  int races = 0;
+  for (auto _ : state) {
+    const RaceRun run = runRace(level, inRow);
+    const eng::FrameProfile& p = run.profile;
     state.SetIterationTime(p.frameSeconds);
     sum.frames += p.frames;
     sum.frameSeconds += p.frameSeconds;
     sum.physicsSeconds += p.physicsSeconds;
     sum.systemSeconds += p.systemSeconds;
-    races += static_cast<int>(driver.records().size());
-    peakKb = std::max(peakKb, statusKb("VmHWM"));
-    endKb = std::max(endKb, statusKb("VmRSS"));
+    allocs += run.allocs;
+    racingFrames += run.racingFrames;
+    races += run.races;
+    peakKb = std::max(peakKb, run.peakKb);
+    endKb = std::max(endKb, run.endKb);
   }
-  std::filesystem::remove_all(dir);
   if (sum.frames == 0 || sum.frameSeconds <= 0) {
     state.SkipWithError("no frames ran");
     return;
@@ -140,6 +164,40 @@ BENCHMARK(BM_Race)
     ->Args({30, 1})
     ->Args({15, 2})
     ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A race beside the plain Bullet world of a race's shape (plain_world.hpp),
+// in turn within each iteration so that both see the same machine: the
+// ratio of a whole race frame to a plain world's step. Goal: at most 0.5 on
+// every level, one core.
+//
+//   build/bench/tilefall_bench --benchmark_filter=Race/vs_plain --benchmark_counters_tabular=true
+void BM_RaceVsPlain(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  double frame = 0, plain = 0, physics = 0;
+  for (auto _ : state) {
+    const RaceRun run = runRace(level, 1);
+    if (run.profile.frames == 0) {
+      state.SkipWithError("no frames ran");
+      return;
+    }
+    const double frames = static_cast<double>(run.profile.frames);
+    frame += run.profile.frameSeconds / frames;
+    physics += run.profile.physicsSeconds / frames;
+    plain += benchrace::PlainBulletRace::secondsPerStep();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frame_us"] = frame / n * 1e6;
+  state.counters["physics_us"] = physics / n * 1e6;
+  state.counters["plain_step_us"] = plain / n * 1e6;
+  state.counters["ratio"] = frame / plain;
+}
+BENCHMARK(BM_RaceVsPlain)
+    ->Name("Race/vs_plain/level")
+    ->Arg(1)
+    ->Arg(15)
+    ->Arg(30)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
