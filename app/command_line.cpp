@@ -86,6 +86,8 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   app.add_option("--level", out.level, "Start a fresh archive at this level (needs --data-dir)")
       ->check(WholeNumber<int>(1));
   app.add_option("--tap", taps, "Tap a UI element at a frame, as FRAME:PATH (UIRoot/StartPanel/Shop); repeatable");
+  app.add_option("--back", out.backPresses, "Press the back button (Escape) at this frame; repeatable")
+      ->check(WholeNumber<std::int64_t>(1));
   app.add_option("--size", size, "Screen size as WIDTHxHEIGHT (default 540x960); headless, the size the layout uses")
       ->check(ScreenSize());
 
@@ -122,6 +124,10 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
                            ->check(WholeNumber<int>(1));
   CLI::Option* renderStats =
       app.add_flag("--render-stats", window.printStats, "With a window: print draw calls, triangles and frame times");
+  CLI::Option* statsFrames =
+      app.add_option("--stats-frames", window.statsFrames,
+                     "With --screenshot and --render-stats: draw and measure this many frames up to the screenshot")
+          ->check(WholeNumber<std::int64_t>(1));
 
   try {
     app.parse(argc, argv);
@@ -140,13 +146,16 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
     out.taps.push_back(*tap);
   }
   std::stable_sort(out.taps.begin(), out.taps.end());
+  std::sort(out.backPresses.begin(), out.backPresses.end());
 
   if (out.headless) {
-    for (const CLI::Option* o : {fps, fullscreen, screenshot, atFrame, filmStrip, every, renderStats})
+    for (const CLI::Option* o : {fps, fullscreen, screenshot, atFrame, filmStrip, every, renderStats, statsFrames})
       if (o->count() > 0) return Refuse(o->get_name() + " draws, so it needs a window; leave out --headless");
   }
   if (atFrame->count() > 0 && window.screenshot.empty())
     return Refuse("--at-frame picks the frame of --screenshot; add --screenshot FILE");
+  if (statsFrames->count() > 0 && (window.screenshot.empty() || !window.printStats))
+    return Refuse("--stats-frames measures the frames up to --screenshot; add --screenshot FILE and --render-stats");
   if (every->count() > 0 && out.filmStrip.empty())
     return Refuse("--every spaces the pictures of --film-strip; add --film-strip FILE");
   if (!window.screenshot.empty() && !out.filmStrip.empty())

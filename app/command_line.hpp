@@ -27,6 +27,7 @@ struct RunOptions {
   std::string paramUrl;
   int level = 0;  // 0: keep the archive's level; else a fresh archive at this level
   std::vector<ScriptedTap> taps;  // in frame order
+  std::vector<std::int64_t> backPresses;  // frames of a press of the back button (Escape), in order
 
   bool autoplay = false;
   int races = 1;

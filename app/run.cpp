@@ -69,7 +69,7 @@ int runGame(const RunOptions& o, Display& display) {
     if (!report) return Fail("cannot write the report " + o.report);
   }
 
-  std::size_t nextTap = 0;
+  std::size_t nextTap = 0, nextBack = 0;
   std::unique_ptr<eng::UiDriver> tapper;
   std::unique_ptr<Autoplay> driver;
   bool driverDone = false;
@@ -91,10 +91,12 @@ int runGame(const RunOptions& o, Display& display) {
   };
   run.beforeFrame = [&](eng::Engine& engine) {
     // Scripted taps, in frame order, play through the input layer like a finger.
-    if (nextTap < o.taps.size()) {
+    if (nextTap < o.taps.size() || nextBack < o.backPresses.size()) {
       if (!tapper) tapper = std::make_unique<eng::UiDriver>(engine);
       while (nextTap < o.taps.size() && o.taps[nextTap].frame <= engine.time().frameCount + 1 && tapper->idle())
         tapper->tap(o.taps[nextTap++].path);
+      for (; nextBack < o.backPresses.size() && o.backPresses[nextBack] <= engine.time().frameCount + 1; ++nextBack)
+        if (eng::ScriptedInput* in = tapper->input()) in->key(eng::Key::Escape);
     }
     if (driverDone && filmEnd >= 0) return engine.time().frameCount < filmEnd;
     if (!o.autoplay || driverDone) return true;
@@ -117,7 +119,7 @@ int runGame(const RunOptions& o, Display& display) {
 
   eng::platform::WindowOptions window = o.window;
   window.fontFile = (assets / "Fonts" / "default.ttf").string();
-  window.scriptedInput = o.autoplay || !o.taps.empty();
+  window.scriptedInput = o.autoplay || !o.taps.empty() || !o.backPresses.empty();
   window.offscreenFrames = film;
   const int status = display.run(window, run);
   if (status == 0 && !o.trace.empty() && driver) {

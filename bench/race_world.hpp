@@ -20,7 +20,7 @@ constexpr int kRelease = kSteps / 2;
 constexpr int kTiles = 300;
 constexpr int kRunners = 10;
 constexpr float kTileLength = 1.5f;
-constexpr float kCellSize = 32;  // as PhysicsSettings
+constexpr float kCellSize = 16;  // as PhysicsSettings
 
 // ---------------------------------------------------------------- the race
 

@@ -6,14 +6,27 @@
 # pictures change only when the game does.
 #
 #   tools/make_screenshots.sh [build/tilefall] [docs/screenshots] [WIDTHxHEIGHT]
+#   tools/make_screenshots.sh --render-stats [build/tilefall]
+#
+# With --render-stats the same screens (and the exit confirmation) are drawn
+# for 120 frames and the renderer's figures printed per screen: up to each
+# picture's frame, or a later one where the picture is taken early (the start,
+# shop and exit screens once loaded, the race in full run); the pictures go to
+# a temporary folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+stats=()
+if [[ "${1:-}" == "--render-stats" ]]; then
+  stats=(--render-stats --stats-frames 120)
+  shift
+fi
 exe=${1:-build/tilefall}
-out=${2:-docs/screenshots}
 size=${3:-540x960}
-mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+out=${2:-docs/screenshots}
+[[ ${#stats[@]} -gt 0 ]] && out=$work/pictures
+mkdir -p "$out"
 
 shot() {  # name frame archive-edits [options...]
   local name=$1 frame=$2 edits=$3
@@ -24,9 +37,13 @@ shot() {  # name frame archive-edits [options...]
   "$exe" --headless --scene Main --data-dir "$data" --frames 2 >/dev/null 2>&1
   sed -i "s/\"First\":true/\"First\":false/; $edits" "$data/persistentInfo.json"
   xvfb-run -a -s "-screen 0 1280x1024x24" "$exe" --scene Main --seed 1 --data-dir "$data" --size "$size" \
-    --screenshot "$out/$name.png" --at-frame "$frame" "$@" >"$work/$name.log" 2>&1 ||
+    --screenshot "$out/$name.png" --at-frame "$frame" "${stats[@]}" "$@" >"$work/$name.log" 2>&1 ||
     { cat "$work/$name.log" >&2; exit 1; }
-  echo "$out/$name.png"
+  if [[ ${#stats[@]} -gt 0 ]]; then
+    echo "$name: $(grep '^render:' "$work/$name.log")"
+  else
+    echo "$out/$name.png"
+  fi
 }
 
 shot start 40 ""
@@ -40,3 +57,6 @@ shot shop 90 "s/\"RolePriceInfoList\":\[[^]]*\]/\"RolePriceInfoList\":[$paid]/" 
 shot boxes 2680 "s/\"Key\":0/\"Key\":3/" --autoplay
 # A first place fills the unlock progress from 80: the skin offer opens a second after the result.
 shot unlock 3300 "s/\"Unlock\":0/\"Unlock\":80/" --autoplay --all-out
+# The exit confirmation over the start panel (the phone's back button).
+[[ ${#stats[@]} -gt 0 ]] && shot exit 90 "" --back 30
+exit 0

@@ -3,6 +3,7 @@
 // filters and the world objects. Internal to engine/physics, and shared with
 // the benchmark so that its Bullet-only world is configured exactly like ours.
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -59,6 +60,10 @@ struct World {
   World& operator=(const World&) = delete;
 
   btDefaultCollisionConfiguration config;
+  // Spheres against boxes in closed form (the finish balls on the finish
+  // line's boxes, heads on tiles) rather than by Bullet's default, the
+  // general convex search, which is most of a step once the balls are loose.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

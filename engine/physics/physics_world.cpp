@@ -504,7 +504,7 @@ void PhysicsWorld::placeOwn(Collider& c) {
 }
 
 StaticChunk& PhysicsWorld::chunkFor(const Collider& c, Vec3 p) {
-  const float size = settings_.staticCellSize > 0 ? settings_.staticCellSize : 32.0f;
+  const float size = settings_.staticCellSize > 0 ? settings_.staticCellSize : PhysicsSettings{}.staticCellSize;
   const int x = static_cast<int>(std::floor(p.x / size));
   const int y = static_cast<int>(std::floor(p.y / size));
   const int z = static_cast<int>(std::floor(p.z / size));

@@ -69,7 +69,7 @@ struct PhysicsSettings {
   Vec3 gravity{0, -9.81f, 0};
   int solverIterations = 6;
   // Edge of the cubic regions whose static colliders share one shape.
-  float staticCellSize = 32;
+  float staticCellSize = 16;
 };
 
 class PhysicsWorld final : public System {

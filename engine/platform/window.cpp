@@ -75,11 +75,12 @@ double seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / sta
 
 struct Figures {
   std::int64_t frames = 0;
-  double frameMs = 0, drawMs = 0, prepareMs = 0;
+  double frameMs = 0, drawMs = 0, prepareMs = 0, finishedMs = 0;
   double drawCalls = 0, triangles = 0;
-  void add(double frame, const RenderStats& s) {
+  void add(double frame, double finished, const RenderStats& s) {
     ++frames;
     frameMs += frame;
+    finishedMs += finished;
     drawMs += s.drawCpuMs;
     prepareMs += s.prepareCpuMs;
     drawCalls += s.drawCalls;
@@ -254,12 +255,19 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
     if (run.beforeFrame && !run.beforeFrame(*engine)) break;
 
     const std::int64_t next = engine->time().frameCount + 1;
-    renderer->drawing = !shot || (frames ? run.drawFrame && run.drawFrame(next) : next == options.screenshotFrame);
+    renderer->drawing =
+        !shot || (frames ? run.drawFrame && run.drawFrame(next)
+                         : next > options.screenshotFrame - std::max<std::int64_t>(1, options.statsFrames));
     const double begin = seconds();
     engine->runFrame();
     const double frameMs = (seconds() - begin) * 1000.0;
+    // A software GL rasterises on its own threads after the calls return:
+    // waiting for it shows what the pixels of the frame cost.
+    if (options.printStats && renderer->drawing) glFinish();
+    const double finishedMs = (seconds() - begin) * 1000.0;
     // The first second loads shaders, pictures and glyphs; the figures are of steady frames after it.
-    if (renderer->drawing && (shot || engine->time().frameCount > 60)) figures.add(frameMs, renderer->stats());
+    if (renderer->drawing && (shot || engine->time().frameCount > 60))
+      figures.add(frameMs, finishedMs, renderer->stats());
 
     if (frames && renderer->drawing && run.frameDrawn) {
       Pixels px;
@@ -295,9 +303,9 @@ int runWindowed(const WindowOptions& options, const WindowedRun& run) {
     std::printf(
         "render: %dx%d, %lld frames measured; per frame: %.1f draw calls, %.0f triangles, "
         "%.2f ms CPU in the draw step (%.2f ms of it the renderer's own, the rest the GL driver), "
-        "%.2f ms CPU for the whole frame\n",
+        "%.2f ms CPU for the whole frame, %.2f ms until the GL finished it\n",
         drawableW, drawableH, static_cast<long long>(figures.frames), figures.drawCalls / n, figures.triangles / n,
-        figures.drawMs / n, figures.prepareMs / n, figures.frameMs / n);
+        figures.drawMs / n, figures.prepareMs / n, figures.frameMs / n, figures.finishedMs / n);
   }
   if (engine->failed()) status = 2;  // the reason is in the log
   // The engine goes before the GL context and the audio device it uses.

@@ -6,7 +6,7 @@
 //
 // Screenshot runs draw into an offscreen target of the asked size, advance
 // fixed 1/60 s frames like a headless run (so they replay exactly), draw only
-// the asked frame, write it as a PNG and stop.
+// the asked frame (or the last `statsFrames` up to it), write it as a PNG and stop.
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +33,9 @@ struct WindowOptions {
   // `WindowedRun::drawFrame` asks for and handing each to `WindowedRun::frameDrawn`.
   bool offscreenFrames = false;
   bool printStats = false;     // print draw calls, triangles and frame times at the end
+  // Screenshot runs: frames drawn (and measured) up to and including the
+  // screenshot's, so that the figures are of that screen in its steady state.
+  std::int64_t statsFrames = 1;
 };
 
 // Why no window can be opened (no display, no video driver), or none. With

@@ -3,6 +3,7 @@
 
 #include "app/trace_image.hpp"
 #include "autoplay_fixture.hpp"
+#include "engine/physics/physics_body.hpp"
 #include "game/race/battle_manager.hpp"
 #include "game/race/role_manager.hpp"
 #include "game/ui/base_panel.hpp"
@@ -45,6 +46,40 @@ TEST_F(AutoplayTest, TheSameSeedReplaysTheSameRace) {
   const auto second = play(options);
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(first, second);
+}
+
+// Every body's pose, every frame of a whole race: the runners' ragdolls and
+// the finish balls from frozen to loose (on level 1 the driver arrives fifth,
+// after the balls have been ploughed for seconds). A replay must match bit
+// for bit, and a second seed must not, or the comparison proves nothing.
+TEST_F(AutoplayTest, TheSameSeedReplaysEveryBodyOfTheRace) {
+  auto trajectory = [&](std::uint64_t seed) {
+    start(1, seed);
+    Autoplay driver(*engine, Autoplay::Options{});
+    std::vector<float> poses;
+    std::vector<eng::PhysicsBody*> bodies;
+    for (int guard = 0; guard < 60 * 60 * 10 && driver.step(); ++guard) {
+      engine->runFrame();
+      bodies.clear();
+      engine->findComponents(bodies);
+      for (const eng::PhysicsBody* b : bodies) {
+        const eng::SceneObject& o = b->sceneObject();
+        const eng::Vec3 p = o.position();
+        const eng::Quat q = o.rotation();
+        poses.insert(poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+      }
+    }
+    EXPECT_EQ(driver.records().size(), 1u);
+    return poses;
+  };
+  const auto first = trajectory(5);
+  const auto second = trajectory(5);
+  ASSERT_GT(first.size(), 100000u);
+  ASSERT_EQ(first.size(), second.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < first.size(); ++i) differ += first[i] != second[i] ? 1 : 0;
+  EXPECT_EQ(differ, 0u) << "of " << first.size() << " pose numbers";
+  EXPECT_NE(first, trajectory(6)) << "the seed does matter to a race";
 }
 
 // Running the track takes about a minute at the human's base speed; only the
