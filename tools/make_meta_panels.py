@@ -44,6 +44,13 @@ def picture(name, sprite, anchor=(0.5, 0.5), pos=(0, 0), box=(100, 100), active=
     return node(name, [rect(anchor, box, pos), image(sprite, raycast=raycast)], active=active)
 
 
+def burst(name, sprite, box, pos=(0, 0), active=True):
+    """A light burst drawn by its own outline mesh: the transparent half of its square is not drawn."""
+    c = image(sprite + "_rays", raycast=False)
+    c["type"] = "SpriteMeshImage"
+    return node(name, [rect((0.5, 0.5), box, pos), c], active=active)
+
+
 def button(name, sprite, caption, anchor, pos, box=(460, 150), caption_size=52, extra=(), active=True):
     kids = [label("Text", caption, caption_size, box=box)] if caption else []
     kids += list(extra)
@@ -140,7 +147,7 @@ def skin_panel():
     p = ""
     fields = {"unlock": ref(p + "Unlock"), "close": ref(p + "Close"), "rolePos": ref(p + "RolePos")}
     return panel_root("SkinPanel", "SkinPanel", fields, [
-        picture("Light", "skin_light", pos=(0, 120), box=(900, 900)),
+        burst("Light", "skin_light", pos=(0, 120), box=(900, 900)),
         label("Title", "解锁新皮肤", 80, (0.5, 0.5), (0, 640), (800, 120), color="#ffd43b"),
         label("Hint", "观看视频即可获得", 44, (0.5, 0.5), (0, 520), (800, 70)),
         # The offered model is placed here at scale 1.5: 150 canvas units per model unit in all,
@@ -165,9 +172,9 @@ def box_item(k, x, y):
     comp = {"type": "TreasureBoxItem"}
     comp.update(fields)
     return node("Item_%d" % k, [rect(size=(260, 260), pos=(x, y)), comp], [
-        picture("Effect", "skin_light", box=(340, 340), active=False),
+        burst("Effect", "skin_light", box=(340, 340), active=False),
         node("Award", [rect(size=(260, 260))], [
-            picture("Bg", "box_glow", box=(240, 240)),
+            burst("Bg", "box_glow", box=(240, 240)),
             node("Amount", [rect(size=(240, 120), pos=(0, -40))], [
                 picture("Icon", "icon_diamond", pos=(0, 70), box=(110, 110)),
                 label("Gold", "0", 56, pos=(0, -20), box=(220, 80), color="#ffffff"),

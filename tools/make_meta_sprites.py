@@ -6,7 +6,10 @@ treasure boxes) as small PNG files under assets/Textures/UI/.
   number (01 is the first item's, which the template sets itself);
 - shop_card, shop_select: the unlocked card and the selection marker;
 - box_closed, box_glow, skin_light, icon_video: the treasure box, the award
-  glow, the light behind an offered skin, the advertisement mark.
+  glow, the light behind an offered skin, the advertisement mark;
+- box_glow_rays, skin_light_rays: the two light bursts as sprites with their
+  own outline mesh (drawn by SpriteMeshImage), which leaves out the transparent
+  half of the square.
 
 The skin pictures (icon_role_<ID>) are not drawn here: they are renders of
 the skin models by tools/render_skin_icons.cpp.
@@ -119,6 +122,38 @@ def sunburst(path, s, color, rays, inner):
     p.save(path)
 
 
+def sunburst_outline(path, picture, s, rays, inner):
+    """The sunburst's own outline as a sprite mesh: a polygon around the disc and one
+    quad per ray, meeting edge to edge (a blended overlap would show as a seam), so
+    the transparent gaps and corners, half the square, are not drawn. It holds every
+    painted pixel with a margin of 1.5 pixels for the texture filter."""
+    margin = 1.5
+    period = 2 * math.pi / rays
+    # As sunburst paints it: a ray spans this share of its period either side of its middle.
+    half = (0.25 + 2.0 / s) * period + margin / (s * inner)
+    widest = max(2 * half, period - 2 * half)
+    hub = (s * inner + 0.5 + margin) / math.cos(widest / 2)
+    tip = (s * 0.49 + 0.5 + margin) / math.cos(half)
+    vertices, triangles = [], []
+
+    def vertex(r, a):
+        vertices.append((round(r * math.cos(a), 3), round(r * math.sin(a), 3)))
+        return len(vertices) - 1
+
+    centre = vertex(0, 0)
+    for k in range(rays):
+        mid = (k + 0.5) * period
+        a, b, c, d = vertex(hub, mid - half), vertex(hub, mid + half), vertex(tip, mid + half), vertex(tip, mid - half)
+        triangles += [a, b, c, c, d, a]
+        nxt = (k + 1.5) * period - half
+        triangles += [centre, a, b, centre, b, vertex(hub, nxt)]
+    uvs = [(round(0.5 + x / s, 7), round(0.5 + y / s, 7)) for x, y in vertices]
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump({"texture": picture, "size": [s, s],
+                   "mesh": {"vertices": vertices, "uvs": uvs, "triangles": triangles}}, f, separators=(",", ":"))
+        f.write("\n")
+
+
 def icon_video(path):
     s = 64
     p = Picture(s, s)
@@ -139,7 +174,9 @@ def main():
     shop_select(os.path.join(ui, "shop_select.png"))
     box_closed(os.path.join(ui, "box_closed.png"))
     sunburst(os.path.join(ui, "box_glow.png"), 200, rgb("#ffe066"), 12, 0.3)
+    sunburst_outline(os.path.join(ui, "box_glow_rays.sprite.json"), "Textures/UI/box_glow", 200, 12, 0.3)
     sunburst(os.path.join(ui, "skin_light.png"), 256, rgb("#fff3bf"), 16, 0.26)
+    sunburst_outline(os.path.join(ui, "skin_light_rays.sprite.json"), "Textures/UI/skin_light", 256, 16, 0.26)
     icon_video(os.path.join(ui, "icon_video.png"))
 
 

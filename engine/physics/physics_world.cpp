@@ -846,8 +846,16 @@ void PhysicsWorld::collectEvents() {
     const Vec3 va = ca->body_ ? ca->body_->stepStartVelocity_ : Vec3{};
     const Vec3 vb = cb->body_ ? cb->body_->stepStartVelocity_ : Vec3{};
     const bool trigger = ca->trigger_ || cb->trigger_;
-    events_.push_back({ca, cb, point, normal, va - vb, trigger});
-    events_.push_back({cb, ca, point, -normal, vb - va, trigger});
+    // The collider made first hears first, whichever order Bullet keeps the
+    // pair in (it differs between its collision algorithms): a handler that
+    // destroys its own side drops the other side's event.
+    if (ca->id_ < cb->id_) {
+      events_.push_back({ca, cb, point, normal, va - vb, trigger});
+      events_.push_back({cb, ca, point, -normal, vb - va, trigger});
+    } else {
+      events_.push_back({cb, ca, point, -normal, vb - va, trigger});
+      events_.push_back({ca, cb, point, normal, va - vb, trigger});
+    }
   }
   // A pair stays while it was seen this step, or while both sides sleep. The
   // sides are looked up afresh: a collider that was rebuilt (a trigger scaled

@@ -1,6 +1,7 @@
 // The panel templates against the skin table and the resource store: what
 // the panels bind by index must be there, and every picture they name must exist.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <nlohmann/json.hpp>
 
@@ -51,6 +52,61 @@ TEST_F(TemplatesTest, PanelsBuildWithoutWarningsAndNameOnlyExistingPictures) {
   BuildScene();
   for (const auto& line : log.lines())
     EXPECT_LT(line.level, eng::LogLevel::Warning) << line.text;
+}
+
+// The light bursts are drawn by their own outline mesh so that the
+// transparent half of their square costs nothing. The mesh must hold every
+// texel a fragment can sample colour from (a painted texel or its neighbour,
+// for the filter), never cover a texel twice (a blended overlap would show as
+// a seam), and leave out more than a third of the square.
+TEST_F(TemplatesTest, TheLightBurstsOutlineEveryPaintedTexelOnce) {
+  for (const char* path : {"Textures/UI/skin_light_rays", "Textures/UI/box_glow_rays"}) {
+    SCOPED_TRACE(path);
+    const auto sprite = eng::loadSprite(path);
+    ASSERT_NE(sprite, nullptr);
+    const auto* picture = eng::resources().find(sprite->texture, "sprite");
+    ASSERT_NE(picture, nullptr);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, picture->file.string().c_str()));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+    const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+    auto alpha = [&](int x, int y) {
+      return x < 0 || y < 0 || x >= w || y >= h ? 0 : rgba[(static_cast<std::size_t>(y) * w + x) * 4 + 3];
+    };
+    // How many of the mesh's triangles hold a point (in texture coordinates).
+    const auto& uv = sprite->meshUvs;
+    const auto& tri = sprite->meshTriangles;
+    ASSERT_GE(tri.size(), 3u);
+    auto cover = [&](eng::Vec2 p) {
+      int n = 0;
+      for (std::size_t t = 0; t + 2 < tri.size(); t += 3) {
+        const eng::Vec2 a = uv[tri[t]], b = uv[tri[t + 1]], c = uv[tri[t + 2]];
+        const float d1 = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        const float d2 = (c.x - b.x) * (p.y - b.y) - (c.y - b.y) * (p.x - b.x);
+        const float d3 = (a.x - c.x) * (p.y - c.y) - (a.y - c.y) * (p.x - c.x);
+        n += ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) ? 1 : 0;
+      }
+      return n;
+    };
+    int drawn = 0, missed = 0, twice = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        // Rows from the top; the burst is symmetric top to bottom, so either way up holds.
+        const int n = cover({(x + 0.5f) / w, (y + 0.5f) / h});
+        drawn += n > 0 ? 1 : 0;
+        twice += n > 1 ? 1 : 0;
+        bool sampled = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) sampled = sampled || alpha(x + dx, y + dy) > 0;
+        missed += sampled && n == 0 ? 1 : 0;
+      }
+    EXPECT_EQ(missed, 0) << "texels with colour left out";
+    EXPECT_EQ(twice, 0) << "texels drawn twice";
+    EXPECT_LT(drawn, w * h * 2 / 3) << "of " << w * h << " texels drawn";
+  }
 }
 
 // One item and one model per skin row, in table order, with the row's picture and currency.

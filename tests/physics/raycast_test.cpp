@@ -58,7 +58,8 @@ TEST_F(PhysicsTest, RaycastReportsTheTileOfAMergedTrack) {
     EXPECT_EQ(hit.sceneObject, tiles[static_cast<std::size_t>(i)]) << i;
   }
   EXPECT_EQ(world.staticColliderCount(), static_cast<std::size_t>(kTiles));
-  EXPECT_LE(world.staticShapeCount(), 25u);
+  // One shape per region the 600 units of track cross, not one per tile.
+  EXPECT_LE(world.staticShapeCount(), static_cast<std::size_t>(600 / eng::PhysicsSettings{}.staticCellSize) + 2);
 
   // Changes to single tiles: moved, switched off, destroyed.
   tiles[10]->setPosition({20, 0, 0});
