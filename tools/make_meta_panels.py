@@ -92,7 +92,7 @@ def shop_item(k, row, x, y):
         image("shop_card"),
         {"type": "Button"},
         {"type": "ShopItem", "count": ref(path + "Count"), "icon": ref(path + "Icon"), "select": ref(path + "Select"),
-         "bg": ref(path + "Bg")},
+         "bg": ref(path + "Bg"), "paid": ref(path + "Paid")},
     ], [
         # The first item's locked background is set here; the others get theirs by number when the shop starts.
         node("Bg", [rect(size=ITEM), image("img_01_frame@3x" if k == 0 else "shop_card", raycast=False)]),
@@ -101,6 +101,8 @@ def shop_item(k, row, x, y):
             picture("Currency", CURRENCY_ICON.get(row["PriceType"], "icon_gold"), (0, 0.5), (-34, 0), (60, 60)),
         ]),
         picture("Select", "shop_select", box=ITEM, active=False),
+        # What an instalment paid floats up from above the price that is left.
+        node("Paid", [rect((0.5, 0), (260, 64), (0, 110)), text("", 50, color="#ff6b6b")], active=False),
     ])
 
 

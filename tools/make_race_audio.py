@@ -223,6 +223,14 @@ def unlock():
     return b
 
 
+def no():
+    # A refused tap: two short low buzzes falling a third, "uh-uh".
+    b = buffer(0.32)
+    add_tone(b, 0.0, 0.1, note("E4"), 0.35, "square", attack=0.004, release=0.05)
+    add_tone(b, 0.14, 0.14, note("C4"), 0.35, "square", attack=0.004, release=0.08, freq_end=note("B3"))
+    return b
+
+
 # --- background tracks -----------------------------------------------------
 
 MIN_TRACK_SECONDS = 60
@@ -355,6 +363,7 @@ EFFECTS = {
     "BoxOpen": box_open,
     "Coin": coin,
     "Unlock": unlock,
+    "No": no,
     "Background1": background1,
     "Background2": background2,
     "Background3": background3,
@@ -364,7 +373,7 @@ EFFECTS = {
 # Peak of each kind of sound, of full scale. The music sits lowest; an effect
 # stands out over it; a race stacks up to about three sounds at once.
 LEVELS = {"music": 0.2, "effect": 0.27, "ui": 0.25}
-UI_SOUNDS = {"Button", "BoxOpen", "Coin", "Unlock"}
+UI_SOUNDS = {"Button", "BoxOpen", "Coin", "Unlock", "No"}
 
 
 def level(name):

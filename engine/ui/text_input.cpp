@@ -31,7 +31,8 @@ void TextInput::setTextWithoutNotify(std::string_view utf8) {
 }
 
 void TextInput::show() {
-  if (Text* t = textComponent.get()) t->setText(text_);
+  // While focused a caret stands after the text, so the player sees where typing goes.
+  if (Text* t = textComponent.get()) t->setText(focused_ ? text_ + "|" : text_);
   if (Graphic* p = placeholder.get()) p->setEnabled(text_.empty());
 }
 
@@ -41,10 +42,14 @@ void TextInput::blur() {
   if (auto* ui = engine().system<UiSystem>(); ui && ui->focused() == this) ui->setFocus(nullptr);
 }
 
-void TextInput::onFocus() { focused_ = true; }
+void TextInput::onFocus() {
+  focused_ = true;
+  show();
+}
 
 void TextInput::onBlur() {
   focused_ = false;
+  show();
   // While the field is being destroyed its listeners may be gone already.
   if (!isBeingDestroyed()) onEndEdit.emit(text_);
 }

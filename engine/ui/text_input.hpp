@@ -3,7 +3,8 @@
 // focused it takes the typed text of every frame from the input layer (one
 // change event per character, so listeners see every edit), Backspace
 // removes the last character and Enter ends the edit. Control characters
-// are dropped; the character limit counts code points (0: none).
+// are dropped; the character limit counts code points (0: none). While
+// focused the shown text ends in a caret.
 
 #include <string>
 

@@ -29,6 +29,12 @@ void ExitPanel::onStart() {
 
 void ExitPanel::Open() {
   Show();
+  // A second back key while asking must not take the held 0 for the race's scale.
+  if (!holding_) {
+    heldScale_ = engine().time().timeScale;
+    holding_ = true;
+  }
+  engine().time().timeScale = 0;
   AdControl::Instance().ShowIntAd("exit_game");
 }
 
@@ -41,5 +47,12 @@ void ExitPanel::Yes() {
 }
 
 void ExitPanel::No() { Close(); }
+
+void ExitPanel::Close() {
+  BasePanel::Close();
+  if (!holding_) return;
+  engine().time().timeScale = heldScale_;
+  holding_ = false;
+}
 
 }  // namespace tilefall

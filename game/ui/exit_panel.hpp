@@ -1,8 +1,9 @@
 #pragma once
 // The exit confirmation, opened by the back key over whatever is showing
-// (nothing underneath is paused or closed). Opening it also asks for the
-// "exit_game" interstitial; `yes` quits the application, `no` and `close`
-// hide the panel again.
+// (nothing underneath is closed). While it asks, the game clock stands
+// still, so a race does not run on unseen under the question. Opening it also
+// asks for the "exit_game" interstitial; `yes` quits the application, `no`
+// and `close` hide the panel again.
 
 #include "engine/core/ref.hpp"
 #include "game/ui/base_panel.hpp"
@@ -30,6 +31,12 @@ class ExitPanel : public BasePanel {
   void Open();
   void Yes();
   void No();
+  void Close() override;
+
+ private:
+  // The clock's scale before the dialog held it; kept across repeated opens.
+  float heldScale_ = 1.0f;
+  bool holding_ = false;
 };
 
 }  // namespace tilefall

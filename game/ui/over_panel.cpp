@@ -92,11 +92,7 @@ void OverPanel::Show(bool win_, int ranking) {
     invoke("AnimEnd", 1.0f);
     const int unlock = 20 - 5 * ranking;
     if (unlock > 0) data.AddUnLock(unlock);
-    const float fill = std::min(static_cast<float>(info ? info->Unlock : 0) / 100.0f, 1.0f);
-    if (progress) progress->setFillAmount(fill);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.7g%%", static_cast<double>(fill * 100.0f));
-    SetText(progressText, buf);
+    ShowUnlockProgress();
     SetActive(close, false);
     TimerSystem::Instance().AddTimeTask(BindNoArgs(this, &OverPanel::ShowClose), 2.0f, 1, false, PETimeMeasure::Second);
     AdControl::Instance().SendEvent("level_win", levelText);
@@ -114,6 +110,15 @@ void OverPanel::Show(bool win_, int ranking) {
   SetActive(get3, true);
   tripled = false;
   BasePanel::Show();
+}
+
+void OverPanel::ShowUnlockProgress() {
+  auto info = GameData::Instance().PlayerInfo();
+  const float fill = std::min(static_cast<float>(info ? info->Unlock : 0) / 100.0f, 1.0f);
+  if (progress) progress->setFillAmount(fill);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.7g%%", static_cast<double>(fill * 100.0f));
+  SetText(progressText, buf);
 }
 
 void OverPanel::AnimEnd() {
@@ -142,6 +147,8 @@ void OverPanel::ShowAwardPanel() {
     return;
   }
   data.UseUnLock(999);
+  // The spent progress leaves the bar, so it reads what is left for the next skin.
+  ShowUnlockProgress();
   // With no skin left to offer the unlock panel stays closed.
   open(ui.skinPanel.get());
 }

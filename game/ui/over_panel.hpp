@@ -61,6 +61,8 @@ class OverPanel : public BasePanel {
   void Close() override;
 
  private:
+  // The unlock bar and its percentage show the archive's progress.
+  void ShowUnlockProgress();
   Callback nothingClose_ = [] {};
   Callback nothingFail_ = [] {};
 };

@@ -1,11 +1,14 @@
 #pragma once
 // One skin of the shop: its remaining price, picture, selection marker and
 // locked background. A tap pays an instalment while the skin is locked and
-// selects it once it is unlocked.
+// selects it once it is unlocked. Every tap answers: a refused one shakes
+// the price with a "no" sound, an instalment floats what was paid above the
+// price that is left, the last one pops the card with the unlock sound.
 
 #include <memory>
 
 #include "engine/core/component.hpp"
+#include "engine/core/math.hpp"
 #include "engine/core/ref.hpp"
 #include "game/data/records.hpp"
 
@@ -27,6 +30,7 @@ class ShopItem : public eng::Component {
   eng::Ref<eng::Image> icon;   // the skin picture
   eng::Ref<eng::Image> select; // selection marker
   eng::Ref<eng::Image> bg;     // the locked-item background
+  eng::Ref<eng::Text> paid;    // what an instalment just paid; hidden between payments
   // The skin row shown (the table's own row: its Price is the remaining price).
   std::shared_ptr<RoleInfo> info;
   // The item's own button, taken before the first frame.
@@ -35,7 +39,7 @@ class ShopItem : public eng::Component {
   // The shop that bound this item; its parent shop until then.
   eng::Ref<ShopPanel> shop;
 
-  // Fields: "count", "icon", "select", "bg" ({"ref": ...}).
+  // Fields: "count", "icon", "select", "bg", "paid" ({"ref": ...}).
   void load(const eng::FieldReader& f) override;
   void onStart() override;
 
@@ -52,6 +56,12 @@ class ShopItem : public eng::Component {
 
  private:
   ShopPanel* Shop();
+  void Refuse();
+  void ShowPaid(int amount);
+  void Celebrate();
+  eng::Vec3 countRest_{};
+  eng::Vec3 paidRest_{};
+  bool restsTaken_ = false;
 };
 
 }  // namespace tilefall

@@ -8,6 +8,7 @@
 #include "engine/ui/controls.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/state_flags.hpp"
+#include "engine/ui/text.hpp"
 #include "game/bridge/ad_control.hpp"
 #include "game/core/timer_system.hpp"
 #include "game/data/game_data.hpp"
@@ -63,6 +64,7 @@ void SkinPanel::Show() {
   BasePanel::Show();
   SetActive(unlock, true);
   SetActive(close, false);
+  SetCloseCaption(false);
   TimerSystem::Instance().AddTimeTask(BindNoArgs(this, &SkinPanel::ShowCloseBtn), 2.0f, 1, false,
                                       PETimeMeasure::Second);
   ShowRole();
@@ -88,6 +90,12 @@ void SkinPanel::ShowRole() {
 
 void SkinPanel::ShowCloseBtn() { SetActive(close, true); }
 
+void SkinPanel::SetCloseCaption(bool unlocked) {
+  eng::Button* b = close.get();
+  eng::Text* caption = b ? b->sceneObject().getComponentInChildren<eng::Text>(true) : nullptr;
+  if (caption) caption->setText(unlocked ? "继续" : "不了，谢谢");
+}
+
 void SkinPanel::UnLock() {
   AdControl::Instance().ShowRwAd("skin_video", Bind(this, static_cast<void (SkinPanel::*)()>(&SkinPanel::UnLockSkin)),
                                  nothingClose_, nothingFail_);
@@ -101,6 +109,7 @@ void SkinPanel::UnLockSkin() {
   else GameData::Instance().UpdateRoleInfo(*roleInfo);
   SetActive(unlock, false);
   SetActive(close, true);
+  SetCloseCaption(true);
   PlayUiSound(UiSound::Unlock);
   if (eng::SceneObject* r = role.get())
     if (auto* flags = r->getComponent<eng::StateFlags>()) flags->set("IsSelect", true);

@@ -45,6 +45,9 @@ class SkinPanel : public BasePanel {
   void Close() override;
 
  private:
+  // The close button's caption: a refusal while the offer stands, a plain
+  // "continue" once the skin is the player's.
+  void SetCloseCaption(bool unlocked);
   Callback nothingClose_ = [] {};
   Callback nothingFail_ = [] {};
 };

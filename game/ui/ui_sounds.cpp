@@ -12,7 +12,7 @@ namespace tilefall {
 namespace {
 
 constexpr std::array<const char*, kUiSoundCount> kPaths = {"Music/Button", "Music/BoxOpen", "Music/Coin",
-                                                          "Music/Unlock"};
+                                                          "Music/Unlock", "Music/No"};
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #pragma once
 // The screens' sounds: a tap on any button or toggle, a treasure box opening,
-// a gem reaching its counter and a skin unlocked. They play as one-shots on
-// the race director's second effects source: both sound switches silence it,
-// and starting the next music track (which stops the first effects source)
-// does not cut a tap that is still sounding.
+// a gem reaching its counter, a skin unlocked and a refused purchase. They
+// play as one-shots on the race director's second effects source: both sound
+// switches silence it, and starting the next music track (which stops the
+// first effects source) does not cut a tap that is still sounding.
 
 #include <cstddef>
 
@@ -13,8 +13,8 @@ class SceneObject;
 
 namespace tilefall {
 
-enum class UiSound { Button, BoxOpen, Coin, Unlock };
-inline constexpr std::size_t kUiSoundCount = 4;
+enum class UiSound { Button, BoxOpen, Coin, Unlock, No };
+inline constexpr std::size_t kUiSoundCount = 5;
 
 // Resource path of a sound's clip ("Music/Button", ...).
 const char* UiSoundPath(UiSound sound);

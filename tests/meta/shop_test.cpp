@@ -2,6 +2,10 @@
 // the backgrounds by item number.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/audio/audio.hpp"
+
 #include "engine/core/log.hpp"
 #include "game/core/dictionary_extension.hpp"
 #include "engine/ui/image.hpp"
@@ -118,6 +122,54 @@ TEST_F(ShopTest, TapsOnOwnedAndUnaffordableSkins) {
   EXPECT_EQ(info()->Gold, -100);
   EXPECT_EQ(countText(206), "400");
   EXPECT_EQ(entry(*onDisk(), 206), nullptr);
+}
+
+// Every tap on a locked skin answers: a refused one shakes the price with a
+// "no", an instalment floats what it paid over the price left with a ting, the
+// last one pops the card with the unlock sound. The moves come back to rest.
+TEST_F(ShopTest, EveryTapOnALockedSkinAnswers) {
+  BuildScene();
+  OpenShop();
+  struct Case {
+    const char* what;
+    int gold, id;
+    const char* sound;
+    bool shakes;
+    const char* paid;  // the floating label, or null when none shows
+    const char* left;
+    bool pops;
+  };
+  const Case cases[] = {
+      {"no gold", 0, 206, "Music/No", true, nullptr, "400", false},
+      {"gold for a crown skin", 500, 401, "Music/No", true, nullptr, "5", false},
+      {"an instalment", 150, 206, "Music/Coin", false, "-150", "250", false},
+      {"the last instalment", 300, 206, "Music/Unlock", false, nullptr, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::setAudioBackend(nullptr);
+    info()->Gold = c.gold;
+    ShopItem& it = item(c.id);
+    const eng::Vec3 rest = it.count->sceneObject().localPosition();
+    Tap(itemPath(c.id));
+    for (const char* other : {"Music/No", "Music/Coin", "Music/Unlock"})
+      EXPECT_EQ(eng::recordingAudio()->countOneShots(other), std::string(other) == c.sound ? 1 : 0) << other;
+    EXPECT_EQ(std::abs(it.count->sceneObject().localPosition().x - rest.x) > 2.0f, c.shakes);
+    EXPECT_EQ(it.paid->sceneObject().activeSelf(), c.paid != nullptr);
+    if (c.paid) {
+      EXPECT_EQ(it.paid->text(), c.paid);
+    }
+    if (c.left) {
+      EXPECT_EQ(countText(c.id), c.left);
+    }
+    EXPECT_EQ(it.sceneObject().localScale().x > 1.02f, c.pops);
+    seconds(1.5f);
+    EXPECT_EQ(it.count->sceneObject().localPosition(), rest);
+    EXPECT_EQ(it.count->sceneObject().localScale(), (eng::Vec3{1, 1, 1}));
+    EXPECT_EQ(it.sceneObject().localScale(), (eng::Vec3{1, 1, 1}));
+    EXPECT_FALSE(it.paid->sceneObject().activeSelf()) << "the paid label goes again";
+  }
+  EXPECT_FALSE(item(206).isLock);
 }
 
 // Item 0 keeps its own background; item k uses the picture numbered k + 1, two digits below 10.

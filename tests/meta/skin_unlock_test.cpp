@@ -6,6 +6,7 @@
 #include "engine/ui/controls.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/state_flags.hpp"
+#include "engine/ui/text.hpp"
 #include "game/ui/over_panel.hpp"
 #include "game/ui/shop_panel.hpp"
 #include "game/ui/skin_panel.hpp"
@@ -25,6 +26,7 @@ class SkinUnlockTest : public MetaTest {
       if (e.ID == id) return &e;
     return nullptr;
   }
+  std::string closeCaption() { return offer().close->sceneObject().getComponentInChildren<eng::Text>(true)->text(); }
   // A second place (15 points) on top of 95: the award chain opens the offer a second after the result.
   void WinWithFullProgress() {
     info()->Unlock = 95;
@@ -53,6 +55,7 @@ TEST_F(SkinUnlockTest, TheLastSkinIsOfferedAndUnlockedByAdvertisement) {
   EXPECT_GE(DrawnModelParts(offer().role.get()), 10) << "the offered model is drawn in the panel";
   EXPECT_TRUE(shown(offer().unlock));
   EXPECT_FALSE(shown(offer().close));
+  EXPECT_EQ(closeCaption(), "不了，谢谢");
 
   // Closed early: nothing, the offer stays.
   Tap("UIRoot/SkinPanel/Unlock");
@@ -71,6 +74,7 @@ TEST_F(SkinUnlockTest, TheLastSkinIsOfferedAndUnlockedByAdvertisement) {
   EXPECT_TRUE(tilefall::IsRoleOwned(*disk, 305));
   EXPECT_FALSE(shown(offer().unlock));
   EXPECT_TRUE(shown(offer().close)) << "at once after the unlock";
+  EXPECT_EQ(closeCaption(), "继续") << "nothing is refused any more";
   EXPECT_TRUE(offer().role->getComponent<eng::StateFlags>()->get("IsSelect"));
 
   const eng::Ref<eng::SceneObject> model = offer().role;
@@ -104,6 +108,35 @@ TEST_F(SkinUnlockTest, CloseButtonWaitsAndNoOfferWithoutCandidates) {
   info()->Unlock = 100;
   ui().overPanel->ShowAwardPanel();
   EXPECT_FALSE(offer().IsShown());
+}
+
+// The result's bar shows the progress left once the award chain has spent it,
+// whether or not a skin was left to offer; progress below 100 stays as earned.
+TEST_F(SkinUnlockTest, TheUnlockBarShowsWhatIsLeft) {
+  struct Case {
+    int before;
+    bool skinLeft;
+    const char* reads;
+    float fill;
+  };
+  const Case cases[] = {{95, true, "0%", 0.0f}, {95, false, "0%", 0.0f}, {60, true, "75%", 0.75f}};
+  BuildScene();
+  tilefall::OverPanel& over = *ui().overPanel;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + (c.skinLeft ? " with a skin left" : " with every skin owned"));
+    if (c.skinLeft) OwnAllBut({305});
+    else OwnAllBut({});
+    info()->Unlock = c.before;
+    tilefall::GameData::Instance().Save();
+    over.Show(true, 1);  // second place: 15 points
+    EXPECT_EQ(over.progressText->text(), c.before + 15 >= 100 ? "100%" : c.reads) << "as earned";
+    seconds(1.05f);
+    EXPECT_EQ(over.progressText->text(), c.reads);
+    EXPECT_FLOAT_EQ(over.progress->fillAmount(), c.fill);
+    EXPECT_EQ(offer().IsShown(), c.skinLeft && c.before + 15 >= 100);
+    if (offer().IsShown()) offer().Close();
+    over.Close();
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/race/terminus.hpp"
 #include "game/ui/randking_item.hpp"
 #include "game/ui/ranking_item.hpp"
+#include "game/ui/exit_panel.hpp"
 #include "ui_fixture.hpp"
 
 namespace uitest {
@@ -149,6 +150,42 @@ TEST_F(RaceFlowUi, ARaceFromTheStartTapToTheNextRaceThroughTheUi) {
   // And the next race starts the same way.
   StartRace();
   EXPECT_TRUE(hud().IsShown());
+}
+
+// However the back key's question is answered, the race stood still while it
+// was asked and runs on at the clock's earlier scale (0 under the first-play
+// guide's own pause); a second back key while asking changes nothing.
+TEST_F(RaceFlowUi, TheQuitQuestionHoldsTheRaceUntilAnswered) {
+  Start(1);
+  StartRace();
+  frames(180);  // past the count-down: the runners move
+  struct Case {
+    const char* answer;
+    float scaleBefore;
+    int backKeys;
+  };
+  const Case cases[] = {{"ExitPanel/Sheet/No", 1.0f, 1}, {"ExitPanel/Sheet/Close", 1.0f, 2},
+                        {"ExitPanel/Sheet/No", 0.0f, 2}};
+  tilefall::ExitPanel& exit = *tilefall::ExitPanel::Find();
+  const eng::SceneObject& runner = *director().player->hips;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.answer) + " after " + std::to_string(c.backKeys) + " back keys");
+    engine->time().timeScale = c.scaleBefore;
+    for (int k = 0; k < c.backKeys; ++k) exit.Open();  // what the back key does
+    ASSERT_TRUE(exit.IsShown());
+    const double clock = engine->time().time;
+    const eng::Vec3 at = runner.position();
+    frames(60);
+    EXPECT_EQ(engine->time().time, clock);
+    EXPECT_EQ(runner.position(), at);
+    tap(c.answer);
+    EXPECT_FALSE(exit.IsShown());
+    EXPECT_EQ(engine->time().timeScale, c.scaleBefore);
+  }
+  engine->time().timeScale = 1.0f;
+  const eng::Vec3 at = runner.position();
+  frames(30);
+  EXPECT_NE(runner.position(), at) << "the race runs on once answered";
 }
 
 TEST_F(RaceFlowUi, TheResetButtonReplaysTheLevelMidRace) {

@@ -75,7 +75,7 @@ TEST_F(TextInputs, EveryTypedCharacterIsOneEdit) {
   drive.input()->type("Li\n明");  // a control character is dropped
   engine.runFrame();
   EXPECT_EQ(edits, (std::vector<std::string>{"L", "Li", "Li明"}));
-  EXPECT_EQ(field->textComponent->text(), "Li明");
+  EXPECT_EQ(field->textComponent->text(), "Li明|") << "the caret shows where typing goes";
 
   drive.input()->key(eng::Key::Backspace);
   engine.runFrame();
@@ -84,6 +84,7 @@ TEST_F(TextInputs, EveryTypedCharacterIsOneEdit) {
   engine.runFrame();
   EXPECT_FALSE(field->focused());
   EXPECT_EQ(ended, std::vector<std::string>{"Li"});
+  EXPECT_EQ(field->textComponent->text(), "Li") << "no caret without the focus";
 }
 
 TEST_F(TextInputs, FocusMovesAwayOnAPressElsewhere) {

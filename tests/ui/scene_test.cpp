@@ -92,7 +92,7 @@ TEST_F(DemoScene, IsDrivenByScriptedInput) {
   drive.input()->type("Tom");
   engine.runFrame();
   EXPECT_EQ(name->text(), "Tom");
-  EXPECT_EQ(get<eng::Text>("Canvas/StartPanel/Name/Label")->text(), "Tom");
+  EXPECT_EQ(get<eng::Text>("Canvas/StartPanel/Name/Label")->text(), "Tom|") << "with the caret while focused";
   EXPECT_FALSE(get<eng::Text>("Canvas/StartPanel/Name/Hint")->enabled());
 
   // The list: 1200 units of rows in a 400-unit view; a drag of 200 px is 400 units.
