@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libcli11-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
 )
 
