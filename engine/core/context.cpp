@@ -5,13 +5,31 @@
 
 namespace eng {
 namespace {
-// The only owner of the process's engine state; `current` is read on every
-// access, `owner` changes only at a reset.
+// The only owner of the process's engine state. Accesses read
+// `detail::currentContext`; at exit the context goes while it is still the
+// current one, then the pointer is cleared.
+struct Owner {
+  std::unique_ptr<Context> context;
+  ~Owner() {
+    context.reset();
+    detail::currentContext = nullptr;
+  }
+};
 std::unique_ptr<Context>& owner() {
-  static std::unique_ptr<Context> c = std::make_unique<Context>();
-  return c;
+  static Owner o;
+  return o.context;
 }
 }  // namespace
+
+namespace detail {
+Context* currentContext = nullptr;
+
+Context& makeContext() {
+  if (!owner()) owner() = std::make_unique<Context>();
+  currentContext = owner().get();
+  return *currentContext;
+}
+}  // namespace detail
 
 Context::Context() = default;
 
@@ -26,9 +44,8 @@ std::size_t Context::nextSlotIndex() {
   return n++;
 }
 
-Context& context() { return *owner(); }
-
 void resetContext() {
+  context();  // made, if this is the first use
   // The running engine and the log's wiring belong to whoever set them up,
   // so a reset keeps them (a log capture never goes deaf).
   Engine* running = owner()->engine;

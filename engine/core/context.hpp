@@ -76,8 +76,16 @@ class Context {
   std::vector<std::size_t> order_;  // creation order, for destruction newest first
 };
 
-// The current context (there is always one).
-Context& context();
+namespace detail {
+extern Context* currentContext;  // null until the first use makes the context
+Context& makeContext();
+}  // namespace detail
+
+// The current context (there is always one). Inline and branch-cheap: every
+// `engine()` and `resources()` comes through here, many times a frame.
+inline Context& context() {
+  return detail::currentContext ? *detail::currentContext : detail::makeContext();
+}
 // Replaces the current context by a fresh one. The running engine and the
 // log's sink and level stay; everything else starts over.
 void resetContext();
