@@ -28,8 +28,11 @@ out=${2:-docs/screenshots}
 [[ ${#stats[@]} -gt 0 ]] && out=$work/pictures
 mkdir -p "$out"
 
+declare -A statsFrame=([start]=200 [race]=1500 [shop]=200 [exit]=200)
+
 shot() {  # name frame archive-edits [options...]
   local name=$1 frame=$2 edits=$3
+  [[ ${#stats[@]} -gt 0 && -n ${statsFrame[$name]:-} ]] && frame=${statsFrame[$name]}
   shift 3
   local data="$work/$name"
   mkdir -p "$data"
