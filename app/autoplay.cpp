@@ -261,6 +261,12 @@ void Autoplay::race(Player& p) {
   g.shortcuts = pressing;
   // The boost too, and always for a jump into the finish that needs its speed.
   g.boost = pressing || (g.manner == 2 && model_.springNear(s.pos, 30));
+  if (options_.novice) {
+    g = PlayGoals{};
+    g.shortcuts = false;
+    g.boost = false;
+    g.centre = true;
+  }
   UIManager* uim = UIManager::m_instance.get();
   const GamePanel* hud = uim ? uim->gamePanel.get() : nullptr;
   if (!hud || !hud->speedUp || !hud->speedUp->sceneObject().activeInHierarchy()) g.boost = false;

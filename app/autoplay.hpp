@@ -11,7 +11,8 @@
 // diamonds, jumps into the finish when the level asks for a finish from the
 // air, and watches the others. It plays for the place the level's rank task
 // asks, with a margin, on the first attempt, harder on the second and all out
-// on the third, so that places spread as a person's would.
+// on the third, so that places spread as a person's would. As a novice it
+// plays as a new player does (Options::novice).
 
 #include <array>
 #include <cstdint>
@@ -66,6 +67,10 @@ class Autoplay {
     // Every race as the last of three attempts: shortcuts and boosts whatever
     // the place (otherwise the driver plays for the place the level asks).
     bool allOut = false;
+    // A new player: runs the middle of the track and steers only to stay on
+    // it, takes what lies on that line, never boosts, takes no shortcut and
+    // plays for no task.
+    bool novice = false;
   };
   Autoplay(eng::Engine& engine, Options options);
 

@@ -102,6 +102,12 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
       app.add_flag("--all-out", out.allOut,
                    "With --autoplay: take every shortcut and boost in every race (by default the driver plays for "
                    "the place the level asks and presses harder after a miss)");
+  std::string skill = "skilled";
+  CLI::Option* skillOption =
+      app.add_option("--skill", skill,
+                     "With --autoplay: skilled (default) or novice: a new player, who keeps to the middle of the "
+                     "track, never boosts and takes no shortcut")
+          ->check(CLI::IsMember({"skilled", "novice"}));
   CLI::Option* report =
       app.add_option("--report", out.report, "With --autoplay: write one JSON line per race to this file");
   CLI::Option* trace =
@@ -134,6 +140,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
+  out.novice = skill == "novice";
 
   if (!size.empty()) {
     const auto x = size.find('x');
@@ -163,7 +170,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   if (window.fullscreen && !(window.screenshot.empty() && out.filmStrip.empty()))
     return Refuse("an offscreen run draws at --size; leave out --fullscreen");
   if (!out.autoplay) {
-    for (const CLI::Option* o : {races, untilPassed, allOut, report, trace})
+    for (const CLI::Option* o : {races, untilPassed, allOut, skillOption, report, trace})
       if (o->count() > 0) return Refuse(o->get_name() + " is an option of the built-in player; add --autoplay");
   }
   // A fresh archive must never replace the player's own save by accident.

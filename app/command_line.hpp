@@ -33,6 +33,7 @@ struct RunOptions {
   int races = 1;
   bool untilPassed = false;
   bool allOut = false;
+  bool novice = false;  // --skill novice: play as a new player
   std::string report;
   std::string trace;
 

@@ -232,6 +232,7 @@ Move Planner::plan(const RunnerState& real, const PlayGoals& goals, const Move& 
     for (float lane : kLanes)
       for (float up : kUps) {
         if (up != 0 && !airMatters) continue;
+        if (lane != 0 && goals.centre) continue;
         Move m;
         m.kind = Move::Lane;
         m.lane = lane;

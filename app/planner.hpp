@@ -20,6 +20,7 @@ struct PlayGoals {
   int manner = 0;         // 0: any, 1: arrive on the track, 2: arrive in the air
   bool shortcuts = true;  // skate across to later parts of the track
   bool boost = true;      // hold the boost button when there is energy
+  bool centre = false;    // only the middle of the track: no lanes chosen for pickups or lines
   int place = 10;         // the worst place a rank task accepts (10: any)
   // When the AI runners still racing will reach the finish, in frames from
   // now (estimated from their progress and speed), and how many are in.

@@ -105,6 +105,7 @@ int runGame(const RunOptions& o, Display& display) {
       play.races = o.races;
       play.untilPassed = o.untilPassed;
       play.allOut = o.allOut;
+      play.novice = o.novice;
       driver = std::make_unique<Autoplay>(engine, play);
       driver->onRace = [&](const RaceRecord& r) {
         if (report) report << r.json() << '\n' << std::flush;

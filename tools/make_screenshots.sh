@@ -50,7 +50,8 @@ shot() {  # name frame archive-edits [options...]
 }
 
 shot start 40 ""
-shot race 100 "" --autoplay
+# Mid-race, on the switchbacks: the camera, the runners and the HUD as the player sees them.
+shot race 1500 "" --autoplay
 shot result 4300 "" --autoplay
 # Nine skins paid for, some of them in full: their models stand in the cells.
 paid='{"ID":201,"Price":0},{"ID":202,"Price":0},{"ID":203,"Price":40},{"ID":204,"Price":0},{"ID":205,"Price":100},'

@@ -175,6 +175,8 @@ def game_panel():
     ])
     guide = node("Guide", [rect(stretch=True), image(color=DIM_GUIDE, raycast=True)], [
         node("Arrow", [rect(anchor=[1, 0], size=[140, 140], pos=[-190, 520]), image("guide_arrow.png", raycast=False)]),
+        # The first diamond of a first race opens this: say where the energy comes from.
+        label("Energy", "收集钻石积攒能量", 56, anchor=(0.5, 0.5), pos=(0, 300), box=(900, 90)),
         label("Text", "按住加速按钮冲刺！", 56, anchor=(0.5, 0.5), pos=(0, 200), box=(900, 90)),
         button("CloseGuide", "btn_green.png", "知道了", anchor=(0.5, 0.5), pos=(0, -20), box=(380, 140)),
     ], active=False)

@@ -4,7 +4,9 @@
 # Each level starts from a fresh archive at that level and is played until it
 # is passed (a win with all its tasks fulfilled), at most three attempts; a
 # second pass plays one race per level all out (every shortcut and boost), the
-# best a skilled player does. The table goes to docs/PLAYTEST.md.
+# best a skilled player does; a third plays levels 1 to 10 as a new player
+# (--skill novice: the middle of the track, no boost, no shortcut), again at
+# most three attempts. The table goes to docs/PLAYTEST.md.
 #
 # Usage: tools/playtest.sh [--build DIR] [--seed N] [--jobs N] [--out FILE]
 #   --build DIR  build folder with the tilefall executable (default: build-playtest)
@@ -33,9 +35,10 @@ exe=$build/tilefall
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-play() {  # level, mode (task|allout)
+play() {  # level, mode (task|allout|novice)
   local level=$1 mode=$2 args=(--races 3 --until-passed)
   [[ $mode == allout ]] && args=(--races 1 --all-out)
+  [[ $mode == novice ]] && args=(--races 3 --until-passed --skill novice)
   "$exe" --headless --autoplay --level "$level" "${args[@]}" --seed "$seed" --assets "$root/assets" \
     --data-dir "$work/$mode-$level" --report "$work/$mode-$level.jsonl" > "$work/$mode-$level.log" 2>&1 ||
     echo "playtest: level $level ($mode) exited with $?" >&2
@@ -45,6 +48,7 @@ export exe seed root work
 for mode in task allout; do
   seq 1 30 | xargs -P "$jobs" -I{} bash -c "play {} $mode"
 done
+seq 1 10 | xargs -P "$jobs" -I{} bash -c "play {} novice"
 
 python3 - "$work" "$root" "$seed" "$out" "$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)" <<'PY'
 import json, os, sys
@@ -97,6 +101,7 @@ def ordinal(p):
 
 
 lines = []
+novice_passed = {}
 passed = 0
 all_races = []
 places = {}
@@ -109,6 +114,14 @@ for n in range(1, 31):
             for i in range(3):
                 strength[k][i] += r["ai"][k][i]
     win = next((i for i, r in enumerate(rs) if r["result"] == "win" and r["tasksFulfilled"]), None)
+    novice = rows("novice", n)
+    if not novice:
+        novice_text = "-"
+    else:
+        nwin = next((i for i, r in enumerate(novice) if r["result"] == "win" and r["tasksFulfilled"]), None)
+        novice_text = "; ".join(race_text(x) for x in novice)
+        novice_text += " (passed)" if nwin is not None else " (not passed)"
+        novice_passed[n] = nwin is not None
     best = rows("allout", n)
     if not best:
         best_text = "-"
@@ -120,12 +133,12 @@ for n in range(1, 31):
         passed += win < 3
         r = rs[win]
         places[r["place"]] = places.get(r["place"], 0) + 1
-        lines.append("| %d | %s | %d | %s | %.1f | %s | %s |" % (
+        lines.append("| %d | %s | %d | %s | %.1f | %s | %s | %s |" % (
             n, level_tasks(n), win + 1, ordinal(r["place"]), r["seconds"], "; ".join(race_text(x) for x in rs),
-            best_text))
+            best_text, novice_text))
     else:
-        lines.append("| %d | %s | not passed | - | - | %s | %s |" % (
-            n, level_tasks(n), "; ".join(race_text(x) for x in rs) or "no race", best_text))
+        lines.append("| %d | %s | not passed | - | - | %s | %s | %s |" % (
+            n, level_tasks(n), "; ".join(race_text(x) for x in rs) or "no race", best_text, novice_text))
 
 secs = [r["seconds"] for r in all_races]
 wins = [r for r in all_races if r["result"] == "win"]
@@ -150,12 +163,19 @@ doc.append("How it steers: before each decision it tries a few dozen moves on a 
            "track, with credit for the diamonds and flights the level still asks for and, near the end, for arriving "
            "in the manner and at the place the level asks. A skate off a switchback leg lands on the leg below and "
            "skips the turn; a whole switchback is crossed in about a second.\n")
-doc.append("| Level | Tasks | Attempts | Place | Seconds | Every attempt (place, seconds, tasks) | All out |")
-doc.append("|---|---|---|---|---|---|---|")
+doc.append("*Novice* plays levels 1 to 10 as a new player does (`--skill novice`, at most three attempts, the tasks "
+           "carried over as above): it keeps to the middle of the track and steers only to stay on it, takes the "
+           "pads and diamonds that lie on that line, never holds the boost button and takes no shortcut; it plays "
+           "for no task.\n")
+doc.append("| Level | Tasks | Attempts | Place | Seconds | Every attempt (place, seconds, tasks) | All out | Novice |")
+doc.append("|---|---|---|---|---|---|---|---|")
 doc += lines
 doc.append("")
 doc.append("Levels passed within three attempts: **%d of 30**. Races: %d, of which %d won; race length %.1f to %.1f s "
            "of game time." % (passed, len(all_races), len(wins), min(secs) if secs else 0, max(secs) if secs else 0))
+doc.append("The novice passes %d of levels 1 to 10 within three attempts (levels 1 to 3: %s)." % (
+    sum(novice_passed.values()), ", ".join("%d %s" % (n, "passed" if novice_passed.get(n) else "not passed")
+                                            for n in (1, 2, 3))))
 doc.append("Places of the passing races: %s.\n" % ", ".join(
     "%s: %d" % (ordinal(p), c) for p, c in sorted(places.items())))
 doc.append("AI runners over all races, by strength: raced / arrived before the player / dropped out.\n")

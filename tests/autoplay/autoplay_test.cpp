@@ -1,4 +1,5 @@
 // The built-in driver plays real races on the shipped levels, through input only.
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "app/trace_image.hpp"
@@ -95,6 +96,35 @@ TEST_F(AutoplayTest, AllOutTheDriverSkatesAcrossTheSwitchbacksAndWins) {
   EXPECT_LT(j["seconds"].get<double>(), 40.0) << lines[0];
   // Passed far behind, the weaker runners drop out of the race.
   EXPECT_GT(j["ai"]["medium"][2].get<int>() + j["ai"]["low"][2].get<int>(), 0) << lines[0];
+}
+
+// A new player: keeps to the middle of the track, never boosts, skips no
+// turn; it still reaches the finish of the first level, later than the driver.
+TEST_F(AutoplayTest, TheNoviceFinishesTheFirstLevelWithoutBoostOrShortcut) {
+  start(1, 7, true);
+  Autoplay::Options options;
+  options.novice = true;
+  Autoplay driver(*engine, options);
+  std::string line;
+  driver.onRace = [&](const RaceRecord& r) { line = r.json(); };
+  BattleManager& bm = BattleManager::Instance();
+  bool boosted = false;
+  float widest = 0;  // the farthest from the middle of the tile under the runner
+  for (int guard = 0; guard < 60 * 120 && driver.step(); ++guard) {
+    engine->runFrame();
+    const Player* p = bm.player.get();
+    if (!p || p->isOver || !p->targetDir) continue;
+    boosted = boosted || p->isClickUp;
+    if (p->isExitCube) continue;
+    const eng::SceneObject& t = *p->targetDir;
+    widest = std::max(widest, std::fabs(eng::dot(p->Position() - t.position(), t.right())));
+  }
+  ASSERT_FALSE(line.empty());
+  const auto j = nlohmann::json::parse(line);
+  EXPECT_EQ(j["result"], "win") << line;
+  EXPECT_GT(j["seconds"].get<double>(), 45.0) << "the whole track, every turn, at base speed";
+  EXPECT_FALSE(boosted);
+  EXPECT_LT(widest, 2.5f) << "a skate across to a lower leg would leave the tile far behind";
 }
 
 // After the result the award chain opens: three boxes for the three keys,
