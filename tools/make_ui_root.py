@@ -29,14 +29,26 @@ def rect(*args, **kwargs):
     return ui_template.rect(*args, on_anchors=True, **kwargs)
 
 
-def text(value, size=40, align="middleCenter", color=WHITE):
-    return {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color, "wrap": False}
+def text(value, size=40, align="middleCenter", color=WHITE, fit=False):
+    t = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": color, "wrap": False}
+    if fit:
+        t["fit"] = True  # a player's name: shrinks, then ends in an ellipsis, to stay in its box
+    return t
 
 
 def label(name, value, size=40, anchor=(0.5, 0.5), pos=(0, 0), box=(400, 60), align="middleCenter", color=WHITE,
-          active=True):
-    return node(name, [rect(anchor=list(anchor), size=list(box), pos=list(pos)), text(value, size, align, color)],
+          active=True, fit=False):
+    return node(name, [rect(anchor=list(anchor), size=list(box), pos=list(pos)), text(value, size, align, color, fit)],
                 active=active)
+
+
+def outlined(n, width=3, color="#140f26d9"):
+    # Text over the 3D scene: a dark rim keeps it readable on every level colour.
+    for c in n["components"]:
+        if c["type"] == "Text":
+            c["outline"] = width
+            c["outlineColor"] = color
+    return n
 
 
 def button(name, sprite, caption, anchor, pos, box=(360, 135), caption_size=48, component="Button", extra=()):
@@ -77,7 +89,8 @@ def start_panel():
         label("Text", "加速开局", 40, anchor=(0, 0.5), pos=(240, 0), box=(300, 60)),
     ])
     fields = {
-        "set": ref(p + "Set"), "shop": ref(p + "Shop"), "input": ref(p + "Name"), "level": ref(p + "Level"),
+        "set": ref(p + "Set"), "shop": ref(p + "Shop"), "input": ref(p + "Name"), "nameLimit": ref(p + "Name/Limit"),
+        "level": ref(p + "Level"),
         "hint": ref(p + "Hint"), "left": ref(p + "Left"), "right": ref(p + "Right"), "hand": ref(p + "Hand"),
         "musicEffect": ref(p + "SetPanel/Effect"), "music": ref(p + "SetPanel/Music"),
         "speedUp": ref(p + "SpeedUpToggle"), "speedUpBtn": ref(p + "SpeedUpButton"),
@@ -88,7 +101,9 @@ def start_panel():
         node("Level", [rect(anchor=[0.5, 1], size=[600, 110], pos=[0, -200]), text("第 1 关", 80, color="#ffd43b")]),
         node("Name", [rect(anchor=[0.5, 1], size=[480, 96], pos=[0, -330]), image("label_bg.png"),
                       {"type": "TextInput", "textComponent": ref(p + "Name/Text"), "characterLimit": 12}], [
-            label("Text", "", 44, box=(440, 80)),
+            label("Text", "", 44, box=(440, 80), fit=True),
+            # The limit stays in sight: typed characters of the twelve allowed.
+            outlined(label("Limit", "0/12", 30, anchor=(1, 0.5), pos=(70, 0), box=(120, 50))),
         ]),
         button("Set", "icon_settings.png", None, anchor=(1, 1), pos=(-110, -120), box=(130, 130)),
         button("Shop", "icon_shop.png", None, anchor=(0, 1), pos=(110, -120), box=(130, 130)),
@@ -120,7 +135,7 @@ def rank_rows():
             "GamePanel/Ranking/View/Content/Row_%d/Bg" % i)}], [
             node("Bg", [rect(anchor=[0.5, 0.5], size=[w, h], pos=[0, 0]),
                         image("ranking/rank_%02d.png" % (i + 1), raycast=False)], [
-                label("Name", "", 26, anchor=(0, 0.5), pos=(175, 0), box=(270, 44), align="middleLeft"),
+                label("Name", "", 26, anchor=(0, 0.5), pos=(175, 0), box=(270, 44), align="middleLeft", fit=True),
             ]),
         ]))
     return rows
@@ -139,7 +154,7 @@ def float_labels():
                 node("Head", [rect(anchor=[0.5, 0.5], size=[76, 76]), image(None, raycast=False)]),
             ]),
             node("Back", [rect(anchor=[0.5, 0.5], size=[250, 96], pos=[0, -10]), image("label_bg.png", raycast=False)]),
-            label("Name", "", 32, pos=(0, 8), box=(240, 44)),
+            label("Name", "", 32, pos=(0, 8), box=(240, 44), fit=True),
             label("Place", "", 28, pos=(0, -30), box=(240, 40), color="#ffd43b"),
         ]))
     return labels

@@ -69,6 +69,57 @@ void Text::setWrap(bool on) {
 void Text::setLineSpacing(float s) {
   if (s != lineSpacing_) lineSpacing_ = s, markDirty();
 }
+void Text::setFit(bool on) {
+  if (on != fit_) fit_ = on, markDirty();
+}
+void Text::setOutline(float width, Color color) {
+  outlineWidth_ = std::max(0.0f, width);
+  outlineColor_ = color;
+  markDirty();
+}
+
+namespace {
+constexpr char32_t kEllipsis = U'\u2026';
+}
+
+float Text::fitLines(float maxWidth) {
+  if (!fit_ || wrap_) return 1;
+  float widest = 0;
+  for (const Line& l : lines_) widest = std::max(widest, l.width);
+  if (widest <= maxWidth + 0.01f || widest <= 0) return 1;
+  const float scale = std::max(kMinFitScale, maxWidth / widest);
+  const float room = maxWidth / scale;  // in unscaled units
+  const float dots = textShaper().glyph(font_, fontSize_, kEllipsis).advance;
+  for (Line& l : lines_) {
+    if (l.width <= room + 0.01f) continue;
+    // Whole code points while they and the ellipsis fit.
+    float w = 0;
+    std::size_t end = l.begin;
+    for (std::size_t i = l.begin; i < l.end;) {
+      const float adv = textShaper().glyph(font_, fontSize_, utf8::next(text_, i)).advance;
+      if (w + adv + dots > room + 0.01f) break;
+      w += adv;
+      end = i;
+    }
+    l.end = end;
+    l.width = w + dots;
+    l.cut = true;
+  }
+  return scale;
+}
+
+Text::Fitted Text::fitted() {
+  breakLines(layout().rect().width);
+  const float scale = fitLines(layout().rect().width);
+  Fitted f;
+  f.scale = scale;
+  for (const Line& l : lines_) {
+    f.cut = f.cut || l.cut;
+    f.width = std::max(f.width, l.width * scale);
+  }
+  markDirty();  // lines_ were laid out here, not for the mesh
+  return f;
+}
 
 bool Text::staleGeometry() const { return shaperVersion_ != textShaperVersion(); }
 
@@ -133,29 +184,42 @@ void Text::populateMesh(UiMesh& mesh) {
   const Rect r = layout().rect();
   TextShaper& shaper = textShaper();
   breakLines(r.width);
-  const float lh = shaper.lineHeight(font_, fontSize_) * lineSpacing_;
+  const float s = fitLines(r.width);
+  const float lh = shaper.lineHeight(font_, fontSize_) * lineSpacing_ * s;
   const float block = lh * static_cast<float>(lines_.size());
   const int col = static_cast<int>(align_) % 3, row = static_cast<int>(align_) / 3;
-  float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block) * 0.5f : r.y + block;
-  const float ascent = shaper.ascent(font_, fontSize_) + (lh - shaper.lineHeight(font_, fontSize_)) * 0.5f;
-  const Color32 c = Color32::from(color());
-  for (const Line& line : lines_) {
-    float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - line.width) * 0.5f : r.x + r.width - line.width;
-    const float baseline = top - ascent;
-    for (std::size_t i = line.begin; i < line.end;) {
-      const char32_t cp = utf8::next(text_, i);
-      const GlyphMetrics g = shaper.glyph(font_, fontSize_, cp);
-      if (g.box.width > 0 && g.box.height > 0) {
-        const float x0 = x + g.box.x, y0 = baseline + g.box.y;
-        const Vec3 corners[4] = {{x0, y0, 0}, {x0, y0 + g.box.height, 0}, {x0 + g.box.width, y0 + g.box.height, 0},
-                                 {x0 + g.box.width, y0, 0}};
-        const Vec2 uvs[4] = {g.uv.min(), {g.uv.x, g.uv.y + g.uv.height}, g.uv.max(), {g.uv.x + g.uv.width, g.uv.y}};
-        mesh.addQuad(corners, c, uvs);
-      }
-      x += g.advance;
+  const float blockTop = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + block) * 0.5f : r.y + block;
+  const float ascent = (shaper.ascent(font_, fontSize_) + (lh / s - shaper.lineHeight(font_, fontSize_)) * 0.5f) * s;
+  auto drawLines = [&](Vec2 off, Color32 c) {
+    float top = blockTop;
+    for (const Line& line : lines_) {
+      const float width = line.width * s;
+      float x = (col == 0 ? r.x : col == 1 ? r.x + (r.width - width) * 0.5f : r.x + r.width - width) + off.x;
+      const float baseline = top - ascent + off.y;
+      auto draw = [&](char32_t cp) {
+        const GlyphMetrics g = shaper.glyph(font_, fontSize_, cp);
+        if (g.box.width > 0 && g.box.height > 0) {
+          const float x0 = x + g.box.x * s, y0 = baseline + g.box.y * s;
+          const float w = g.box.width * s, h = g.box.height * s;
+          const Vec3 corners[4] = {{x0, y0, 0}, {x0, y0 + h, 0}, {x0 + w, y0 + h, 0}, {x0 + w, y0, 0}};
+          const Vec2 uvs[4] = {g.uv.min(), {g.uv.x, g.uv.y + g.uv.height}, g.uv.max(), {g.uv.x + g.uv.width, g.uv.y}};
+          mesh.addQuad(corners, c, uvs);
+        }
+        x += g.advance * s;
+      };
+      for (std::size_t i = line.begin; i < line.end;) draw(utf8::next(text_, i));
+      if (line.cut) draw(kEllipsis);
+      top -= lh;
     }
-    top -= lh;
+  };
+  if (outlineWidth_ > 0) {
+    // The rim: eight offset copies under the glyphs.
+    const float d = outlineWidth_, k = d * 0.7071f;
+    const Color rim{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a * color().a};
+    for (Vec2 off : {Vec2{-d, 0}, Vec2{d, 0}, Vec2{0, -d}, Vec2{0, d}, Vec2{-k, -k}, Vec2{k, -k}, Vec2{-k, k}, Vec2{k, k}})
+      drawLines(off, Color32::from(rim));
   }
+  drawLines({0, 0}, Color32::from(color()));
 }
 
 void Text::load(const FieldReader& f) {
@@ -165,6 +229,9 @@ void Text::load(const FieldReader& f) {
   fontSize_ = std::max(1, fontSize_);
   f.read("font", font_);
   f.read("wrap", wrap_);
+  f.read("fit", fit_);
+  f.read("outline", outlineWidth_);
+  f.read("outlineColor", outlineColor_);
   f.read("lineSpacing", lineSpacing_);
   std::string a;
   f.read("alignment", a);

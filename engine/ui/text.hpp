@@ -67,6 +67,24 @@ class Text : public Graphic {
   void setWrap(bool on);
   float lineSpacing() const { return lineSpacing_; }
   void setLineSpacing(float s);
+  // An unwrapped line wider than the rectangle shrinks to fit, down to
+  // kMinFitScale of its size; past that its end gives way to an ellipsis.
+  // For labels that show what a player typed.
+  static constexpr float kMinFitScale = 0.6f;
+  bool fit() const { return fit_; }
+  void setFit(bool on);
+  struct Fitted {
+    float scale = 1;     // the size drawn, of fontSize
+    bool cut = false;    // the end was replaced by an ellipsis
+    float width = 0;     // the widest line as drawn
+  };
+  // How the text is drawn in the current rectangle.
+  Fitted fitted();
+  // A dark rim drawn under the glyphs (width in canvas units, 0: none), so a
+  // label reads over any colour of the scene behind it.
+  float outlineWidth() const { return outlineWidth_; }
+  Color outlineColor() const { return outlineColor_; }
+  void setOutline(float width, Color color);
 
   // Size the text takes unwrapped (widest line, all lines).
   Vec2 preferredSize();
@@ -83,14 +101,20 @@ class Text : public Graphic {
   struct Line {
     std::size_t begin, end;  // byte range
     float width;
+    bool cut = false;  // an ellipsis follows
   };
   void breakLines(float maxWidth);
+  // Fits each line into maxWidth (when fitting is on): one scale for all lines, ends cut past the minimum.
+  float fitLines(float maxWidth);
 
   std::string text_;
   std::string font_ = "default";
   int fontSize_ = 28;
   TextAlign align_ = TextAlign::UpperLeft;
   bool wrap_ = true;
+  bool fit_ = false;
+  float outlineWidth_ = 0;
+  Color outlineColor_{0, 0, 0, 0.85f};
   float lineSpacing_ = 1;
   std::uint32_t shaperVersion_ = 0;
   std::vector<Line> lines_;

@@ -10,7 +10,7 @@ std::shared_ptr<PlayerInfo> NewPlayerInfo() {
   p->ResurgenceTime.reset();
   p->IsMusic = true;
   p->IsMusicEffect = true;
-  p->Name = "游客";
+  p->Name = std::string(kDefaultPlayerName);
   p->Gold = 0;
   p->Diamond = 0;
   p->Crown = 0;

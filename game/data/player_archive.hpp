@@ -14,6 +14,9 @@ namespace tilefall {
 // The format version a new archive is written with.
 inline constexpr float kArchiveVersion = 1.5f;
 
+// The name of a player who has not chosen one, or who cleared theirs.
+inline constexpr std::string_view kDefaultPlayerName = "游客";
+
 // A new archive's record.
 std::shared_ptr<PlayerInfo> NewPlayerInfo();
 

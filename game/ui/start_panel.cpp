@@ -3,12 +3,14 @@
 #include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/utf8.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/image.hpp"
 #include "engine/ui/text_input.hpp"
 #include "engine/ui/text.hpp"
 #include "game/bridge/ad_control.hpp"
 #include "game/data/game_data.hpp"
+#include "game/data/player_archive.hpp"
 #include "game/race/battle_manager.hpp"
 #include "game/state/game_state.hpp"
 #include "game/ui/ui_bind.hpp"
@@ -28,6 +30,7 @@ void StartPanel::load(const eng::FieldReader& f) {
   set = f.component<eng::Button>("set");
   shop = f.component<eng::Button>("shop");
   input = f.component<eng::TextInput>("input");
+  nameLimit = f.component<eng::Text>("nameLimit");
   level = f.component<eng::Text>("level");
   hint = f.component<eng::Text>("hint");
   left = f.component<eng::Image>("left");
@@ -53,6 +56,7 @@ void StartPanel::onStart() {
   if (set) set->onClick.connect(Bind(this, &StartPanel::OpenSetPanel));
   if (shop) shop->onClick.connect(Bind(this, &StartPanel::OpenShopPanel));
   if (input) input->onValueChanged.connect(Bind(this, &StartPanel::ChangeName));
+  if (input) input->onEndEdit.connect(Bind(this, &StartPanel::EndName));
 
   eng::TweenManager& tw = engine().tweens();
   if (eng::Image* h = hand.get()) {
@@ -97,6 +101,7 @@ void StartPanel::UpdateUI() {
   if (level) level->setText("第 " + std::to_string(info->Level) + " 关");
   // A changed text raises the field's change event, which stores the same name again.
   if (input) input->setText(info->Name.value_or(std::string()));
+  ShowNameLimit();
 }
 
 void StartPanel::ChangeEffect(bool isOn) {
@@ -121,9 +126,32 @@ void StartPanel::OpenShopPanel() {
   if (BasePanel* p = UIManager::Instance().shopPanel.get()) p->Show();
 }
 
+namespace {
+
+bool IsBlank(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
+
+}  // namespace
+
+// While the field is empty mid-edit the runner keeps a readable label: the
+// default name stands in until something is typed.
 void StartPanel::ChangeName(const std::string& name) {
-  GameData::Instance().ChangeName(name);
+  GameData::Instance().ChangeName(IsBlank(name) ? std::string(kDefaultPlayerName) : name);
   BattleManager::Instance().ChangeName();
+  ShowNameLimit();
+}
+
+void StartPanel::EndName(const std::string& name) {
+  if (input && IsBlank(name)) input->setText(kDefaultPlayerName);
+}
+
+void StartPanel::ShowNameLimit() {
+  eng::Text* t = nameLimit.get();
+  if (!t || !input) return;
+  const int typed = static_cast<int>(eng::utf8::length(input->text()));
+  t->setText(std::to_string(typed) + "/" + std::to_string(input->characterLimit));
+  // At the limit the counter turns warm, so a key that does nothing is explained.
+  const bool full = input->characterLimit > 0 && typed >= input->characterLimit;
+  t->setColor(full ? eng::Color{1.0f, 0.55f, 0.35f, 1} : eng::Color{1, 1, 1, 0.8f});
 }
 
 void StartPanel::SpeedUpClick() {

@@ -31,6 +31,7 @@ class StartPanel : public BasePanel {
   eng::Ref<eng::Button> set;
   eng::Ref<eng::Button> shop;
   eng::Ref<eng::TextInput> input;
+  eng::Ref<eng::Text> nameLimit;  // "typed/limit" beside the name field
   eng::Ref<eng::Text> level;
   eng::Ref<eng::Text> hint;
   eng::Ref<eng::Image> left;
@@ -58,10 +59,13 @@ class StartPanel : public BasePanel {
   void OpenSetPanel();
   void OpenShopPanel();
   void ChangeName(const std::string& name);
+  // A name left empty (or only spaces) becomes the default name.
+  void EndName(const std::string& name);
   void SpeedUpClick();
   void StartLevel();
 
  private:
+  void ShowNameLimit();
   Callback nothingClose_ = [] {};
   Callback nothingFail_ = [] {};
 };

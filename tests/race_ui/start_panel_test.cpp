@@ -8,6 +8,7 @@
 #include "engine/audio/audio.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/image.hpp"
+#include "engine/ui/rect_layout.hpp"
 #include "engine/ui/text.hpp"
 #include "engine/ui/text_input.hpp"
 #include "ui_fixture.hpp"
@@ -100,6 +101,66 @@ TEST_F(StartPanelTest, EveryTypedCharacterIsSavedAndNamesTheRunner) {
     EXPECT_EQ(me.roleName, sofar);
   }
   EXPECT_EQ(info()->Name.value_or(""), "Alice");
+}
+
+// The field shows a caret while focused and its limit always; a name left
+// empty stands as the default name (the runner's label never reads only a place).
+TEST_F(StartPanelTest, TheNameFieldShowsItsCaretAndLimitAndKeepsANameStanding) {
+  Build();
+  tilefall::Player& me = Runner("游客", 0, false);
+  tilefall::StartPanel& s = start();
+  eng::Text& shown = *s.input->textComponent;
+  EXPECT_EQ(shown.text(), "游客") << "no caret before a tap";
+  EXPECT_EQ(s.nameLimit->text(), "2/12");
+  tap("StartPanel/Name");
+  EXPECT_EQ(shown.text(), "游客|");
+
+  s.input->setText("");
+  EXPECT_EQ(s.nameLimit->text(), "0/12");
+  EXPECT_EQ(info()->Name.value_or(""), "游客") << "the default stands in mid-edit";
+  EXPECT_EQ(me.roleName, "游客");
+  input->type("abcdefghijklmnop");
+  frames(1);
+  EXPECT_EQ(s.input->text(), "abcdefghijkl");
+  EXPECT_EQ(s.nameLimit->text(), "12/12");
+  EXPECT_GT(s.nameLimit->color().r - s.nameLimit->color().b, 0.3f) << "the counter warns at the limit";
+
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {{"", "游客"}, {"   ", "游客"}, {"Bo", "Bo"}};
+  for (const Case& c : cases) {
+    tap("StartPanel/Name");
+    s.input->setText(c.typed);
+    input->key(eng::Key::Enter);
+    frames(1);
+    ASSERT_FALSE(s.input->focused());
+    EXPECT_EQ(s.input->text(), c.kept) << "typed '" << c.typed << "'";
+    EXPECT_EQ(shown.text(), c.kept);
+    EXPECT_EQ(info()->Name.value_or(""), c.kept);
+    EXPECT_EQ(me.roleName, c.kept);
+  }
+}
+
+// Every label that shows a name keeps the longest and widest names inside it.
+TEST_F(StartPanelTest, LongAndWideNamesStayInsideTheirLabels) {
+  Build();
+  const std::string paths[] = {"StartPanel/Name/Text", "GamePanel/Labels/Label_0/Name",
+                               "GamePanel/Ranking/View/Content/Row_0/Bg/Name"};
+  const std::string names[] = {"Bo", "WWWWWWWWWWWW", "一二三四五六七八九十一二"};
+  for (const std::string& path : paths) {
+    eng::Text* t = find(path)->getComponent<eng::Text>();
+    ASSERT_NE(t, nullptr) << path;
+    for (const std::string& n : names) {
+      t->setText(n);
+      const eng::Text::Fitted f = t->fitted();
+      EXPECT_LE(f.width, t->layout().rect().width + 1e-3f) << path << ": " << n;
+      if (n == "Bo") {
+        EXPECT_EQ(f.scale, 1.0f) << path << ": a short name keeps its size";
+      }
+    }
+  }
 }
 
 TEST_F(StartPanelTest, EveryReturnClearsTheBoostedStart) {

@@ -212,6 +212,81 @@ TEST_F(UiFixture, TextIsLaidOutByAlignmentAndWraps) {
   EXPECT_NEAR(hi, 140, 1e-3f);
 }
 
+// A fitted line: whole while it fits, shrunk to fit down to the minimum scale,
+// past that cut with an ellipsis; never wider than its rectangle.
+TEST_F(UiFixture, AFittedLineShrinksThenEndsInAnEllipsis) {
+  auto& text = element("Label", nullptr, {200, 60}).addComponent<eng::Text>();  // x from -100 to 100
+  text.setFontSize(20);
+  text.setWrap(false);
+  text.setAlignment(eng::TextAlign::MiddleCenter);
+  text.setFit(true);
+  struct Case {
+    const char* what;
+    std::string value;
+    float scale;
+    bool cut;
+    float width;
+    unsigned quads;
+  } cases[] = {
+      {"fits", "一二三四五", 1.0f, false, 100, 5},
+      {"13 wide: shrunk to 200 / 260", "一二三四五六七八九十一二三", 200.0f / 260.0f, false, 200, 13},
+      // At 0.6 the room is 333 units: 16 characters of 20 and the ellipsis (10).
+      {"20 wide: cut", "一二三四五六七八九十一二三四五六七八九十", 0.6f, true, 0.6f * 330, 17},
+      {"narrow letters", std::string(50, 'W'), 0.6f, true, 0.6f * 330, 33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    text.setText(c.value);
+    const eng::Text::Fitted f = text.fitted();
+    EXPECT_NEAR(f.scale, c.scale, 1e-4f);
+    EXPECT_EQ(f.cut, c.cut);
+    EXPECT_NEAR(f.width, c.width, 1e-3f);
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& v : text.mesh().vertices()) lo = std::min(lo, v.position.x), hi = std::max(hi, v.position.x);
+    EXPECT_NEAR(hi - lo, c.width, 1e-3f);
+    EXPECT_GE(lo, -100 - 1e-3f);
+    EXPECT_LE(hi, 100 + 1e-3f);
+    EXPECT_EQ(text.mesh().triangleCount(), 2 * c.quads);
+  }
+  text.setFit(false);
+  EXPECT_EQ(text.fitted().scale, 1.0f);
+  EXPECT_NEAR(text.fitted().width, 500, 1e-3f) << "without fitting the line runs past its rectangle";
+}
+
+// An outline is drawn first (so it lies under the glyphs): eight copies of
+// every glyph in the rim colour, moved by the width all around, then the
+// glyphs themselves where they stood without it.
+TEST_F(UiFixture, AnOutlineRimsEveryGlyphUnderneath) {
+  auto& text = element("Label", nullptr, {200, 60}).addComponent<eng::Text>();
+  text.setFontSize(20);
+  text.setWrap(false);
+  text.setAlignment(eng::TextAlign::MiddleCenter);
+  text.setColor({1, 1, 0, 0.5f});
+  text.setText("一二");
+  const std::vector<eng::UiVertex> plain = text.mesh().vertices();
+  ASSERT_EQ(plain.size(), 8u);
+
+  text.setOutline(3, {0, 0, 0, 0.8f});
+  const auto& v = text.mesh().vertices();
+  ASSERT_EQ(v.size(), 9 * plain.size());
+  const eng::Color32 rim = eng::Color32::from(eng::Color{0, 0, 0, 0.8f * 0.5f});
+  float dxMax = 0, dyMax = 0;
+  for (std::size_t i = 0; i < 8 * plain.size(); ++i) {
+    EXPECT_EQ(v[i].color, rim) << i;
+    const eng::Vec3 d = v[i].position - plain[i % plain.size()].position;
+    EXPECT_NEAR(std::hypot(d.x, d.y), 3, 1e-3f) << i;
+    dxMax = std::max(dxMax, d.x), dyMax = std::max(dyMax, d.y);
+  }
+  EXPECT_NEAR(dxMax, 3, 1e-3f);
+  EXPECT_NEAR(dyMax, 3, 1e-3f);
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_EQ(v[8 * plain.size() + i].position, plain[i].position) << i;
+    EXPECT_EQ(v[8 * plain.size() + i].color, plain[i].color) << i;
+  }
+  text.setOutline(0, {0, 0, 0, 1});
+  EXPECT_EQ(text.mesh().vertices().size(), plain.size()) << "width 0: no rim";
+}
+
 // A custom graphic: a triangle, plus one bad triangle that must not reach a renderer.
 class Wedge final : public eng::Graphic {
  public:
