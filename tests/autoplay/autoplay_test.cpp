@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/trace_image.hpp"
-#include "autoplay_fixture.hpp"
+#include "support/autoplay_fixture.hpp"
 #include "engine/physics/physics_body.hpp"
 #include "game/race/battle_manager.hpp"
 #include "game/race/role_manager.hpp"

@@ -2,22 +2,17 @@
 // runner as the game does. If the game's movement rules change, the driver's
 // plans go wrong without a sound; these cases say so.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 
 #include "app/track_model.hpp"
 #include "engine/ui/controls.hpp"
 #include "engine/ui/ui_driver.hpp"
-#include "game/boot/launcher.hpp"
-#include "game/data/game_data.hpp"
-#include "game/data/static_data.hpp"
 #include "game/race/battle_manager.hpp"
 #include "game/race/level.hpp"
 #include "game/race/player.hpp"
-#include "game/race/role_manager.hpp"
 #include "game/ui/task_panel.hpp"
 #include "game/ui/ui_manager.hpp"
+#include "support/autoplay_fixture.hpp"
 
 namespace tilefall {
 namespace {
@@ -72,32 +67,15 @@ TEST(FingerTest, DragsTheSteeringWantedAndRegripsWhereTheDragHasRoom) {
   EXPECT_NEAR(down.to.x, 40, 0.01);
 }
 
-class RaceModelTest : public ::testing::Test {
+class RaceModelTest : public AutoplayTest {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("tilefall-model-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    StaticData::Instance().Reset();
-    GameData::Instance().Reset();
-    LaunchOptions o;
-    o.dataDir = dir;
-    o.assetsDir = TILEFALL_ASSETS;
-    o.seed = 9;
-    engine = launch(o);
-    GameData::Instance().PlayerInfo()->Level = 12;
-  }
-  void TearDown() override {
-    RoleManager::Instance().CleanAllRole();
-    engine.reset();
-    std::filesystem::remove_all(dir);
+    AutoplayTest::SetUp();
+    start(12, 9);
   }
   void wait(eng::UiDriver& ui, int frames) {
     for (int i = 0; i < frames || !ui.idle(); ++i) engine->runFrame();
   }
-
-  std::filesystem::path dir;
-  std::unique_ptr<eng::Engine> engine;
 };
 
 // The runner released on the start straight, steered by a drag and let go:

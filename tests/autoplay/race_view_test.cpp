@@ -3,7 +3,7 @@
 // behind and above, and after a win it glides to a view of the finish line.
 #include <sstream>
 
-#include "autoplay_fixture.hpp"
+#include "support/autoplay_fixture.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/physics/physics_world.hpp"
 #include "engine/render/camera.hpp"

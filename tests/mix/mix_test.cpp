@@ -22,11 +22,9 @@
 #include "app/autoplay.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/platform/mixer_audio.hpp"
-#include "game/boot/launcher.hpp"
-#include "game/data/game_data.hpp"
-#include "game/data/static_data.hpp"
 #include "game/race/battle_manager.hpp"
 #include "game/race/role_manager.hpp"
+#include "support/autoplay_fixture.hpp"
 
 namespace tilefall {
 namespace {
@@ -78,25 +76,21 @@ Levels Measure(const std::filesystem::path& file, int rate, int channels) {
   return l;
 }
 
-class MixTest : public ::testing::Test {
+// A driven game (see the fixture) whose sound goes to SDL's disk driver.
+class MixTest : public AutoplayTest {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("tilefall-mix-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    AutoplayTest::SetUp();
     recording = dir / "mix.raw";
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
   }
   void TearDown() override {
-    RoleManager::Instance().CleanAllRole();
-    engine.reset();
+    AutoplayTest::TearDown();
     eng::setAudioBackend(nullptr);
-    std::filesystem::remove_all(dir);
   }
 
-  std::filesystem::path dir, recording;
-  std::unique_ptr<eng::Engine> engine;
+  std::filesystem::path recording;
 };
 
 TEST_F(MixTest, ARaceWithEveryEffectKeepsHeadroom) {
@@ -110,19 +104,8 @@ TEST_F(MixTest, ARaceWithEveryEffectKeepsHeadroom) {
   CountingAudio& heard = *counting;
   eng::setAudioBackend(std::move(counting));
 
-  // A returning player with three keys and a full unlock bar: the boxes and the
-  // skin offer follow the result.
-  auto info = StaticData::CreatePlayerInfo();
-  info->First = false;
-  info->Key = 3;
-  info->Unlock = 100;
-  ASSERT_TRUE(StaticData::Instance().SavePlayerInfo((dir / "persistentInfo.json").string(), *info));
-  LaunchOptions o;
-  o.dataDir = dir;
-  o.assetsDir = TILEFALL_ASSETS;
-  o.seed = 3;
-  engine = launch(o);
-  GameData::Instance().PlayerInfo()->Level = 3;
+  // A returning player at level 3: the boxes and the skin offer follow the result.
+  ASSERT_NO_FATAL_FAILURE(start(3, 3, /*returning=*/true));
   Autoplay::Options options;
   options.allOut = true;
   options.races = 2;
