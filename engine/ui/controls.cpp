@@ -58,7 +58,9 @@ void Toggle::showGraphic() {
 }
 
 void Toggle::onPointerClick(const PointerEvent&) {
-  if (isInteractable()) setIsOn(!isOn_);
+  if (!isInteractable()) return;
+  setIsOn(!isOn_);
+  onClick.emit();
 }
 
 void Toggle::onEnable() { showGraphic(); }

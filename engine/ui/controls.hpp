@@ -55,7 +55,8 @@ class Button : public Selectable {
 // The optional graphic (a checkmark) is enabled exactly while it is on.
 class Toggle : public Selectable {
  public:
-  Signal<bool> onValueChanged;
+  Signal<bool> onValueChanged;  // every change, also one made by code
+  Signal<> onClick;             // a tap that flipped it
   Ref<Graphic> graphic;
 
   bool isOn() const { return isOn_; }

@@ -31,7 +31,7 @@ void AttachButtonSounds(eng::SceneObject& root) {
   for (eng::Button* b : root.getComponentsInChildren<eng::Button>(true))
     b->onClick.connect([] { PlayUiSound(UiSound::Button); });
   for (eng::Toggle* t : root.getComponentsInChildren<eng::Toggle>(true))
-    t->onValueChanged.connect([](bool) { PlayUiSound(UiSound::Button); });
+    t->onClick.connect([] { PlayUiSound(UiSound::Button); });  // not for a change made by code
 }
 
 }  // namespace tilefall

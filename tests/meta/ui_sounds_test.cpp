@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio.hpp"
+#include "engine/ui/controls.hpp"
 #include "game/race/battle_manager.hpp"
 #include "game/ui/over_panel.hpp"
 #include "game/ui/skin_panel.hpp"
+#include "game/ui/start_panel.hpp"
+#include "game/ui/ui_manager.hpp"
 #include "game/ui/treasure_box_panel.hpp"
 #include "meta_fixture.hpp"
 
@@ -36,6 +39,20 @@ TEST_F(UiSoundsTest, EveryButtonOfThePanelsClicks) {
     Tap(c.path);
     EXPECT_EQ(played("Music/Button"), ++taps) << c.path;
   }
+}
+
+TEST_F(UiSoundsTest, ASwitchClicksWhenTappedNotWhenTheGameSetsIt) {
+  BuildScene();
+  Tap("UIRoot/StartPanel/SpeedUpToggle");
+  EXPECT_EQ(played("Music/Button"), 1) << "a tap on the boost switch";
+  // The start screen coming back turns the boost switch off again, by code.
+  tilefall::StartPanel* panel = ui().startPanel.get();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(panel->speedUp->isOn());
+  panel->Close();
+  panel->Show();
+  ASSERT_FALSE(panel->speedUp->isOn());
+  EXPECT_EQ(played("Music/Button"), 1) << "the game reset the switch: no tap, no sound";
 }
 
 TEST_F(UiSoundsTest, EitherSwitchSilencesTheScreens) {
