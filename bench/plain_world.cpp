@@ -3,6 +3,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <vector>
 
@@ -52,6 +54,7 @@ struct PlainBulletRace::Impl {
   struct Ball {
     btRigidBody* body;
     btVector3 inertia;
+    float start;  // height when frozen
   };
   std::vector<Ball> balls;
   int steps = 0;
@@ -119,7 +122,7 @@ struct PlainBulletRace::Impl {
       ball.setCollisionFlags(ball.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
       btVector3 inertia;
       ball.getCollisionShape()->calculateLocalInertia(0.2f, inertia);
-      balls.push_back({&ball, inertia});
+      balls.push_back({&ball, inertia, c.y});
     }
     for (const Race::Runner& r : race.runners) {
       std::vector<btRigidBody*> bones;
@@ -151,10 +154,13 @@ struct PlainBulletRace::Impl {
   void step() {
     if (steps++ == kRelease)
       for (const Ball& b : balls) {
+        // A body changes kind out of the world: added back as a dynamic body it
+        // gets the moving list, the default filter and the world's gravity.
+        world.removeRigidBody(b.body);
         b.body->setCollisionFlags(b.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         b.body->setMassProps(0.2f, b.inertia);
         b.body->updateInertiaTensor();
-        b.body->setGravity(world.getGravity());
+        world.addRigidBody(b.body);
         b.body->activate(true);
       }
     for (const Runner& r : runners) {
@@ -179,6 +185,13 @@ double PlainBulletRace::secondsPerStep() {
   PlainBulletRace world;
   const auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < kSteps; ++i) world.step();
+  // A yardstick whose balls never fell would flatter every ratio taken against it.
+  int fallen = 0;
+  for (const Impl::Ball& b : world.impl_->balls) fallen += b.body->getWorldTransform().getOrigin().y() < b.start - 0.05f;
+  if (fallen < static_cast<int>(world.impl_->balls.size()) / 2) {
+    std::fprintf(stderr, "plain world: only %d of %zu loose balls fell\n", fallen, world.impl_->balls.size());
+    std::abort();
+  }
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / kSteps;
 }
 
