@@ -249,23 +249,25 @@ void Autoplay::race(Player& p) {
   wasJumping_ = p.isJump;
   model_.refresh();
   RunnerState s = readRunner(p, 0.5f - static_cast<float>(engine_.time().time - jumpSince_), finger_);
-  PlayGoals g = goals();
-  // A player plays for the place the level asks, with some margin, and harder
-  // after a miss: on the first attempt only while behind the wanted place, on
-  // the second aiming higher, on the third all out.
-  const int attempt = options_.allOut ? 3 : attemptOfLevel();
-  const int wanted = attempt >= 3   ? 0
-                     : attempt == 2 ? std::max(1, (g.place + 3) / 4)
-                                    : std::max(1, (g.place + 1) / 2);
-  const bool pressing = p.ranking <= 0 || p.ranking > wanted;
-  g.shortcuts = pressing;
-  // The boost too, and always for a jump into the finish that needs its speed.
-  g.boost = pressing || (g.manner == 2 && model_.springNear(s.pos, 30));
+  PlayGoals g;
   if (options_.novice) {
-    g = PlayGoals{};
+    // A new player keeps to the middle, takes no shortcut, never boosts and plays for no task.
     g.shortcuts = false;
     g.boost = false;
     g.centre = true;
+  } else {
+    g = goals();
+    // A player plays for the place the level asks, with some margin, and harder
+    // after a miss: on the first attempt only while behind the wanted place, on
+    // the second aiming higher, on the third all out.
+    const int attempt = options_.allOut ? 3 : attemptOfLevel();
+    const int wanted = attempt >= 3   ? 0
+                       : attempt == 2 ? std::max(1, (g.place + 3) / 4)
+                                      : std::max(1, (g.place + 1) / 2);
+    const bool pressing = p.ranking <= 0 || p.ranking > wanted;
+    g.shortcuts = pressing;
+    // The boost too, and always for a jump into the finish that needs its speed.
+    g.boost = pressing || (g.manner == 2 && model_.springNear(s.pos, 30));
   }
   UIManager* uim = UIManager::m_instance.get();
   const GamePanel* hud = uim ? uim->gamePanel.get() : nullptr;

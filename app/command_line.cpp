@@ -36,13 +36,18 @@ CLI::Validator WholeNumber(T least, T most = std::numeric_limits<T>::max()) {
       "INT " + range);
 }
 
+// WIDTHxHEIGHT, each side from 1 to kMaxSide.
+bool ParseSize(std::string_view text, int& w, int& h) {
+  const auto x = text.find('x');
+  return x != std::string_view::npos && ParseWhole<int>(text.substr(0, x), 1, kMaxSide, w) &&
+         ParseWhole<int>(text.substr(x + 1), 1, kMaxSide, h);
+}
+
 CLI::Validator ScreenSize() {
   return CLI::Validator(
       [](std::string& text) -> std::string {
-        const auto x = text.find('x');
         int w = 0, h = 0;
-        if (x == std::string::npos || !ParseWhole<int>(std::string_view(text).substr(0, x), 1, kMaxSide, w) ||
-            !ParseWhole<int>(std::string_view(text).substr(x + 1), 1, kMaxSide, h))
+        if (!ParseSize(text, w, h))
           return text + " is not WIDTHxHEIGHT with sides from 1 to " + std::to_string(kMaxSide) +
                  ", for example 540x960";
         return {};
@@ -61,12 +66,12 @@ std::optional<ScriptedTap> ParseTap(const std::string& text) {
   return tap;
 }
 
+}  // namespace
+
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "tilefall: %s\n", message.c_str());
   return 2;
 }
-
-}  // namespace
 
 std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOptions& out) {
   CLI::App app{"Tilefall: a ragdoll race down a track of tiles."};
@@ -142,11 +147,7 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
   }
   out.novice = skill == "novice";
 
-  if (!size.empty()) {
-    const auto x = size.find('x');
-    ParseWhole<int>(std::string_view(size).substr(0, x), 1, kMaxSide, window.width);
-    ParseWhole<int>(std::string_view(size).substr(x + 1), 1, kMaxSide, window.height);
-  }
+  if (!size.empty()) ParseSize(size, window.width, window.height);  // checked by its validator
   for (const std::string& t : taps) {
     const auto tap = ParseTap(t);
     if (!tap) return Refuse("--tap: " + t + " is not FRAME:PATH with a frame of 1 or more, for example 30:UIRoot/StartPanel/Shop");
@@ -169,6 +170,9 @@ std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOption
     return Refuse("--screenshot and --film-strip are two kinds of offscreen run; choose one");
   if (window.fullscreen && !(window.screenshot.empty() && out.filmStrip.empty()))
     return Refuse("an offscreen run draws at --size; leave out --fullscreen");
+  // The film strip is written when the run ends, and its hidden window cannot be closed.
+  if (!out.filmStrip.empty() && !out.autoplay && out.frames == 0)
+    return Refuse("--film-strip draws until the run ends; add --autoplay or --frames N");
   if (!out.autoplay) {
     for (const CLI::Option* o : {races, untilPassed, allOut, skillOption, report, trace})
       if (o->count() > 0) return Refuse(o->get_name() + " is an option of the built-in player; add --autoplay");

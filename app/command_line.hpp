@@ -50,4 +50,7 @@ struct RunOptions {
 // that is malformed or does not apply to the asked mode.
 std::optional<int> parseCommandLine(int argc, const char* const* argv, RunOptions& out);
 
+// Prints "tilefall: MESSAGE" on standard error; the exit status of a refused run (2).
+int Refuse(const std::string& message);
+
 }  // namespace tilefall

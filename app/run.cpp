@@ -15,16 +15,8 @@
 #include "game/effects/fps.hpp"
 
 namespace tilefall {
-namespace {
 
 namespace fs = std::filesystem;
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tilefall: %s\n", message.c_str());
-  return 2;
-}
-
-}  // namespace
 
 int HeadlessDisplay::run(const eng::platform::WindowOptions& options, const eng::platform::WindowedRun& run) {
   std::unique_ptr<eng::Engine> engine = run.makeEngine();
@@ -52,7 +44,7 @@ int runGame(const RunOptions& o, Display& display) {
   if (!o.paramUrl.empty()) launch.paramUrl = o.paramUrl;
   if (o.level > 0) launch.freshLevel = o.level;
   launch.dataDir = o.dataDir.empty() ? defaultDataDir() : fs::path(o.dataDir);
-  if (auto error = prepareDataDir(launch.dataDir)) return Fail(*error);
+  if (auto error = prepareDataDir(launch.dataDir)) return Refuse(*error);
   if (const int status = claimDataDir(launch.dataDir)) return status;
   // A person starts on the splash; a headless run, and a set of assets without one, on the game.
   launch.firstScene = !o.scene.empty() ? o.scene
@@ -60,13 +52,13 @@ int runGame(const RunOptions& o, Display& display) {
                                                                                          : "Main";
 
   if (auto problem = display.problem(screenshot || film))
-    return Fail("no display for a window (" + *problem +
+    return Refuse("no display for a window (" + *problem +
                 "); run headless instead: --headless [--frames N] [--seed N] [--data-dir DIR] "
                 "[--autoplay [--races N] [--report FILE]]");
   std::ofstream report;
   if (!o.report.empty()) {
     report.open(o.report, std::ios::trunc);
-    if (!report) return Fail("cannot write the report " + o.report);
+    if (!report) return Refuse("cannot write the report " + o.report);
   }
 
   std::size_t nextTap = 0, nextBack = 0;
@@ -124,11 +116,11 @@ int runGame(const RunOptions& o, Display& display) {
   window.offscreenFrames = film;
   const int status = display.run(window, run);
   if (status == 0 && !o.trace.empty() && driver) {
-    if (auto error = writeTracePng(o.trace, driver->traces()); !error.empty()) return Fail(error);
+    if (auto error = writeTracePng(o.trace, driver->traces()); !error.empty()) return Refuse(error);
   }
   if (status == 0 && film) {
     const eng::platform::Pixels sheet{strip.width(), strip.height(), strip.sheet()};
-    if (auto error = eng::platform::writePng(o.filmStrip, sheet); !error.empty()) return Fail(error);
+    if (auto error = eng::platform::writePng(o.filmStrip, sheet); !error.empty()) return Refuse(error);
   }
   return status;
 }

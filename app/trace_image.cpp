@@ -1,10 +1,10 @@
 #include "app/trace_image.hpp"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <utility>
+
+#include "engine/platform/png_io.hpp"
 
 namespace tilefall {
 namespace {
@@ -76,27 +76,6 @@ eng::Color32 runnerColour(std::size_t i) {
 
 }  // namespace
 
-bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<unsigned char>& rgba) {
-  FILE* f = std::fopen(file.string().c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height; ++y)
-    png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<std::size_t>(y) * width * 4]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
-}
-
 std::string writeTracePng(const std::filesystem::path& file, const std::vector<RaceTrace>& traces, int size) {
   if (traces.empty()) return "no race to draw";
   const int n = static_cast<int>(traces.size());
@@ -148,8 +127,7 @@ std::string writeTracePng(const std::filesystem::path& file, const std::vector<R
         img.disc(sx(path.points.back().x), sy(path.points.back().z), 6, c);
       }
   }
-  if (!writePng(file, img.w, img.h, img.px)) return "cannot write " + file.string();
-  return {};
+  return eng::platform::writePng(file.string(), {img.w, img.h, std::move(img.px)});
 }
 
 }  // namespace tilefall

@@ -13,7 +13,4 @@ namespace tilefall {
 // Writes a PNG of the traces side by side (one panel per race). Returns an error text or empty.
 std::string writeTracePng(const std::filesystem::path& file, const std::vector<RaceTrace>& traces, int panelSize = 720);
 
-// Plain RGBA image writing, 8 bits per channel.
-bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<unsigned char>& rgba);
-
 }  // namespace tilefall

@@ -4,6 +4,7 @@
 
 #include "engine/core/asset_cache.hpp"
 #include "engine/core/context.hpp"
+#include "engine/core/engine.hpp"
 #include "engine/core/fields.hpp"
 #include "engine/core/resources.hpp"
 #include "engine/core/template.hpp"
@@ -67,7 +68,17 @@ void AudioSource::load(const FieldReader& f) {
   f.read("playOnEnable", playOnEnable);
 }
 
+namespace {
+// Holds the sound while the app is away.
+class AudioPause final : public System {
+ public:
+  void awayChanged(bool away) override { audioBackend().setPaused(away); }
+};
+}  // namespace
+
 void AudioSource::onEnable() {
+  // The engine's first source brings the pause with it: an engine without sound has nothing to hold.
+  if (Engine* e = Engine::currentOrNull(); e && !e->system<AudioPause>()) e->addSystem<AudioPause>();
   if (playOnEnable) play();
 }
 

@@ -24,7 +24,7 @@ std::uint64_t BackgroundFileWriter::submit(std::string& bytes) {
     std::lock_guard lock(mutex_);
     pending_.swap(bytes);
     hasPending_ = true;
-    ticket = pendingTicket_ = ++submitted_;
+    ticket = ++submitted_;
   }
   wake_.notify_one();
   return ticket;
@@ -54,7 +54,7 @@ void BackgroundFileWriter::run() {
     if (!hasPending_) return;  // stopping with nothing left to write
     writing_.swap(pending_);
     hasPending_ = false;
-    const std::uint64_t ticket = pendingTicket_;
+    const std::uint64_t ticket = submitted_;  // the pending content is the newest submission
     lock.unlock();
     std::string error;
     const bool ok = writeFileAtomically(target_, writing_, &error);

@@ -28,8 +28,6 @@ class BackgroundFileWriter {
   BackgroundFileWriter(const BackgroundFileWriter&) = delete;
   BackgroundFileWriter& operator=(const BackgroundFileWriter&) = delete;
 
-  const std::filesystem::path& target() const { return target_; }
-
   // Takes the bytes (the caller's string gets back a buffer of earlier
   // content to reuse, so steady submissions allocate nothing) and returns the
   // submission's ticket, counting from 1.
@@ -49,7 +47,7 @@ class BackgroundFileWriter {
   mutable std::mutex mutex_;
   std::condition_variable wake_, idle_;
   std::string pending_, writing_;
-  std::uint64_t submitted_ = 0, pendingTicket_ = 0, ended_ = 0, written_ = 0;
+  std::uint64_t submitted_ = 0, ended_ = 0, written_ = 0;
   bool hasPending_ = false, stop_ = false;
   Outcome outcome_;
   std::thread thread_;  // last: starts once everything above is set

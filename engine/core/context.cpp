@@ -36,7 +36,13 @@ Context::Context() = default;
 Context::~Context() {
   // Slots go while the rest is still whole: a cache leaving its list, a
   // backend logging its close.
-  for (auto it = order_.rbegin(); it != order_.rend(); ++it) slots_[*it].reset();
+  // Popped one by one: a slot that reaches for another while it goes cannot
+  // disturb the walk.
+  while (!order_.empty()) {
+    const std::size_t i = order_.back();
+    order_.pop_back();
+    slots_[i].reset();
+  }
 }
 
 std::size_t Context::nextSlotIndex() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "engine/audio/audio.hpp"
 #include "engine/core/asset_cache.hpp"
 #include "engine/core/context.hpp"
 #include "engine/core/fields.hpp"
@@ -459,8 +458,8 @@ void Engine::enterBackground() {
   if (inBackground_) return;
   inBackground_ = true;
   if (clock_) backgroundSince_ = clock_();
-  audioBackend().setPaused(true);
   leaveForeground();
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->awayChanged(true);
 }
 
 void Engine::enterForeground() {
@@ -468,7 +467,7 @@ void Engine::enterForeground() {
   inBackground_ = false;
   // The time away is taken out of the real clock, so the next frame is an ordinary one.
   if (clock_ && clockStart_ >= 0) clockStart_ += clock_() - backgroundSince_;
-  audioBackend().setPaused(false);
+  for (std::size_t si = 0; si < systems_.size(); ++si) systems_[si].second->awayChanged(false);
 }
 
 void Engine::fail(std::string_view reason) {

@@ -42,6 +42,8 @@ class System {
   // is sending it to the background, where it may be ended without notice):
   // what must survive goes to disk now.
   virtual void leavingForeground() {}
+  // The app went to the background (after leavingForeground) or came back.
+  virtual void awayChanged(bool /*away*/) {}
 };
 
 // Where the wall time of the frames went, summed while profiling is on (for
@@ -116,8 +118,8 @@ class Engine {
   // The application left the screen (a phone's home key, a call) or came
   // back, as the windowed loop reports it on the main thread. Away, the loop
   // runs no frames: the systems are told they leave the foreground (and save
-  // what must not be lost), the audio is paused and the clock is held, so the
-  // game resumes where it stood.
+  // what must not be lost) and that they are away (the audio pauses), and the
+  // clock is held, so the game resumes where it stood.
   void enterBackground();
   void enterForeground();
   bool inBackground() const { return inBackground_; }

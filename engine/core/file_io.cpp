@@ -84,7 +84,7 @@ FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes) {
     r.error = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
     return r;
   }
-  // The size may change under us (or be 0 for special files): read until end
+  // The size may change under us: read until end
   // of file, keeping at most one byte beyond the limit to tell it was passed.
   const std::size_t cap = maxBytes < std::numeric_limits<std::size_t>::max() / 2 ? maxBytes + 1 : maxBytes;
   r.bytes.resize(std::min(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 4096, cap));

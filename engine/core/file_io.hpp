@@ -30,7 +30,8 @@ FileRead readFile(const std::filesystem::path& path, std::size_t maxBytes);
 // bytes go to a temporary file of a name no other writer uses
 // ("<target>.tmp-XXXXXX") in the same folder, are flushed to the device, and
 // the temporary file is renamed over the target; the folder is then synced so
-// the rename itself is durable. On failure the target is left as it was, the
+// the rename itself is durable. The file is readable and writable by its
+// owner only (a save is nobody else's business). On failure the target is left as it was, the
 // temporary file is removed, and `error` (when given) says why.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                          std::string* error = nullptr);

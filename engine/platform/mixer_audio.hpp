@@ -5,8 +5,8 @@
 // stop with the source that started them.
 // Clips are decoded once and kept. A one-shot of a clip that already started
 // less than kRestartGap ago is dropped: the two would sound as one, only
-// louder, and a burst of contacts would pile up past full scale. With more
-// than two one-shots already sounding a new one starts softer (equal power),
+// louder, and a burst of contacts would pile up past full scale. With two or
+// more one-shots already sounding a new one starts softer (equal power),
 // so a pile of effects keeps the mix's headroom.
 
 #include <SDL_mixer.h>

@@ -82,6 +82,25 @@ double nowMs() {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// Calls draw(mesh, material, model) for every mesh `c` draws: a mesh
+// renderer's mesh, or each part of a skinned mesh on its bone. False when `c`
+// is neither.
+template <class Draw>
+bool forEachDrawnMesh(const Component& c, Draw&& draw) {
+  if (const auto* mr = dynamic_cast<const MeshRenderer*>(&c)) {
+    if (mr->mesh && mr->currentMaterial()) draw(mr->mesh, mr->currentMaterial(), mr->sceneObject().localToWorld());
+    return true;
+  }
+  if (const auto* sk = dynamic_cast<const SkinnedMesh*>(&c)) {
+    if (const Material* m = sk->currentMaterial())
+      for (const auto& part : sk->parts)
+        if (const SceneObject* bone = part.bone.get(); bone && part.mesh)
+          draw(part.mesh, m, bone->localToWorld() * part.offset);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Camera* findMainCamera(SceneObject& o) {
@@ -385,23 +404,17 @@ void Renderer::collect(SceneObject& o) {
   const std::size_t items = items_.size(), emitters = emitters_.size();
   for (const auto& c : o.components()) {
     Component* comp = c.get();
-    if (!comp->enabled()) continue;
-    if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
-      if (mr->mesh && mr->currentMaterial()) addItem(mr->mesh, mr->currentMaterial(), o.localToWorld());
-    } else if (auto* sk = dynamic_cast<SkinnedMesh*>(comp)) {
-      const Material* m = sk->currentMaterial();
-      if (!m) continue;
-      for (const auto& part : sk->parts)
-        if (const SceneObject* bone = part.bone.get(); bone && part.mesh)
-          addItem(part.mesh, m, bone->localToWorld() * part.offset);
-    } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
-      if (ps->isPlaying()) emitters_.push_back(ps);
-    } else if (dynamic_cast<Canvas*>(comp)) {
-      // A canvas's models are drawn in the UI's order (buildUi), not in the world.
+    if (dynamic_cast<Canvas*>(comp)) {
+      // A canvas's models are drawn in the UI's order (buildUi), not in the
+      // world; a disabled canvas draws none of them.
       items_.resize(items);
       emitters_.resize(emitters);
       return;
     }
+    if (!comp->enabled()) continue;
+    if (forEachDrawnMesh(*comp, [&](const auto& mesh, const Material* m, const Mat4& model) { addItem(mesh, m, model); }))
+      continue;
+    if (auto* ps = dynamic_cast<ParticleSystem*>(comp); ps && ps->isPlaying()) emitters_.push_back(ps);
   }
   for (std::size_t i = 0; i < o.childCount(); ++i) collect(o.child(i));
 }
@@ -780,15 +793,9 @@ void Renderer::addUiModel(const UiModelCommand& mc) {
     uiBatches_.push_back({-1, mc.clipped, mc.clip, 0, 0, uiRuns_++});
   }
   const auto group = static_cast<std::uint32_t>(uiBatches_.back().models);
-  if (const auto* mr = dynamic_cast<const MeshRenderer*>(mc.renderer)) {
-    if (mr->mesh && mr->currentMaterial())
-      addUiItem(mr->mesh, mr->currentMaterial(), mr->sceneObject().localToWorld(), group, mc);
-  } else if (const auto* sk = dynamic_cast<const SkinnedMesh*>(mc.renderer)) {
-    if (const Material* m = sk->currentMaterial())
-      for (const auto& part : sk->parts)
-        if (const SceneObject* bone = part.bone.get(); bone && part.mesh)
-          addUiItem(part.mesh, m, bone->localToWorld() * part.offset, group, mc);
-  }
+  if (mc.renderer) forEachDrawnMesh(*mc.renderer, [&](const auto& mesh, const Material* m, const Mat4& model) {
+    addUiItem(mesh, m, model, group, mc);
+  });
 }
 
 void Renderer::addUiItem(const std::shared_ptr<const Mesh>& meshPtr, const Material* material, const Mat4& model,
@@ -824,7 +831,6 @@ void Renderer::batchUiModels() {
     while (k < uiModelBatches_.size() && uiModelBatches_[k].group == static_cast<std::uint32_t>(b.models)) ++k;
     b.lastBatch = k;
   }
-  stats_.uiModelInstances = static_cast<int>(uiInstances_.size());
 }
 
 // The overlay's labels: laid out here with the font's metrics, one line per

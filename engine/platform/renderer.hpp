@@ -46,7 +46,6 @@ struct RenderStats {
   int culled = 0;  // objects outside the view, not drawn
   int particles = 0;
   int uiBatches = 0;
-  int uiModelInstances = 0;  // mesh instances of models drawn inside the UI
   double drawCpuMs = 0;     // time spent in the draw step (collection and submission, the GL driver's work included)
   double prepareCpuMs = 0;  // of it, our own work: walking the scene, sorting, batching, the UI's vertices
 };

@@ -36,10 +36,10 @@ constexpr float kGoldInterval = 0.1f;
 // On the track the hips turn, upright, this fraction of the way per frame
 // toward where the runner goes: about a third of a second to turn round.
 constexpr float kFaceTurn = 0.15f;
-constexpr float kFaceMinSpeed = 1;
-constexpr std::size_t kMaxBones = 8;
+constexpr float kFaceMinSpeed = 1;     // slower than this the heading is noise
+constexpr std::size_t kMaxBones = 8;   // direct children of the hips kept in place while it turns
 constexpr float kPushKeep = 0.9772f;  // per frame: a bump's push halves in half a second
-constexpr float kPushGone = 0.05f;    // units per second below which the push is dropped  // direct children of the hips kept in place while it turns  // slower than this the heading is noise
+constexpr float kPushGone = 0.05f;    // units per second below which the push is dropped
 
 // How many tiles ahead the runner steers by, from its speed.
 int LookAhead(float speed) {

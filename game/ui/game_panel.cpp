@@ -213,8 +213,6 @@ void GamePanel::InitRanking() {
     rows_[j]->sceneObject().setActive(false);
     if (j < labels_.size()) labels_[j]->sceneObject().setActive(false);
   }
-  // The list's title (`instruction`) stays where the layout puts it, above
-  // the list: hung 310 to the left of the last row it ran off the screen.
 }
 
 void GamePanel::ShowRanking() { SetActive(ranking.get(), true); }

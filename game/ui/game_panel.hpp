@@ -61,7 +61,7 @@ class GamePanel : public BasePanel {
   eng::Ref<eng::Text> gold;
   eng::Ref<eng::Text> diamond;
   eng::Ref<eng::Text> crown;
-  eng::Ref<eng::Text> instruction;  // attached to the last rank row
+  eng::Ref<eng::Text> instruction;  // the live ranking's title, above the list
   eng::Ref<eng::Image> speedUpBar;  // energy, fill 0..1
   eng::Ref<eng::Image> cd;          // fill = remaining cooldown seconds
   eng::Ref<SpeedUpBtn> speedUp;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/fields.hpp"
+#include "engine/core/math.hpp"
 #include "engine/core/engine.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/core/tween.hpp"
@@ -112,7 +113,7 @@ void ShopItem::Refuse() {
       .value(&o, 0.0f, 1.0f, 0.4f,
              [&o, rest](float k) {
                eng::Vec3 p = rest;
-               p.x += 18.0f * std::sin(k * 6.0f * 3.14159265f) * (1.0f - k);
+               p.x += 18.0f * std::sin(k * 6.0f * eng::kPi) * (1.0f - k);
                o.setLocalPosition(p);
              })
       .setEase(eng::Ease::Linear)

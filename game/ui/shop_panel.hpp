@@ -18,7 +18,6 @@
 namespace eng {
 class Button;
 class SceneObject;
-struct Sprite;
 class StateFlags;
 class Text;
 }  // namespace eng

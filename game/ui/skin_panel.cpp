@@ -6,7 +6,6 @@
 #include "engine/core/fields.hpp"
 #include "engine/core/scene_object.hpp"
 #include "engine/ui/controls.hpp"
-#include "engine/ui/image.hpp"
 #include "engine/ui/state_flags.hpp"
 #include "engine/ui/text.hpp"
 #include "game/bridge/ad_control.hpp"

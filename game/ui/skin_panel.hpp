@@ -14,7 +14,6 @@
 
 namespace eng {
 class Button;
-class Image;
 class SceneObject;
 }  // namespace eng
 

@@ -14,7 +14,7 @@ class SceneObject;
 namespace tilefall {
 
 enum class UiSound { Button, BoxOpen, Coin, Unlock, No };
-inline constexpr std::size_t kUiSoundCount = 5;
+inline constexpr std::size_t kUiSoundCount = static_cast<std::size_t>(UiSound::No) + 1;  // keep No last
 
 // Resource path of a sound's clip ("Music/Button", ...).
 const char* UiSoundPath(UiSound sound);

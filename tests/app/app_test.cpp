@@ -135,6 +135,7 @@ TEST_F(App, BadOptionsAreRefusedInBothModes) {
       {"--film-strip f.png --screenshot s.png", "two kinds of offscreen run", WindowOnly},
       {"--fullscreen --screenshot s.png", "leave out --fullscreen", WindowOnly},
       {"--fullscreen --film-strip f.png", "leave out --fullscreen", WindowOnly},
+      {"--film-strip f.png", "add --autoplay or --frames N", WindowOnly},
       {"--no-such-option", nullptr},
       {"--assets /nonexistent/folder", nullptr},
   };
